@@ -1,0 +1,16 @@
+// The report stage: names the report file, draws every page and saves the PDF.
+#pragma once
+
+#include <string>
+
+#include "export/export_table.h"
+#include "run/run_settings.h"
+
+// The report's file name: the project name without ".zlcprj", the report kind, the analysis
+// kind and the date.
+std::string report_file_name(const RunSettings& settings);
+
+// Merges the rows, builds the summary and exclusion pages and saves them as the report in the
+// working folder. The file appears only when complete: on failure an earlier report of the
+// same name is left as it was and nothing partial remains. Returns false with a message.
+bool make(const RunSettings& settings, const ExportTable& rows, std::string* err);
