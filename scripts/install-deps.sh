@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages covreport needs to build, test and run its demo; installs only
+# what is missing.
+set -euo pipefail
+
+PACKAGES=(
+  g++ cmake make pkg-config            # build
+  libuchardet-dev libqpdf-dev          # encoding detection, PDF objects and writing
+  poppler-data                         # the Japanese CMap our character table is made from
+  libgtest-dev                         # unit tests
+  qpdf poppler-utils                   # tests check the reports with qpdf, pdffonts, pdftotext
+  fonts-ipafont-gothic                 # rendering reports to images in tests
+  faketime                             # end-to-end tests of the date stamp
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

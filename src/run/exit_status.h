@@ -1,0 +1,8 @@
+// The exit statuses of covreport, documented in the README.
+#pragma once
+
+enum class ExitStatus : int {
+  ok = 0,           // the report was saved
+  run_failed = 1,   // the export could not be read or summarised, or the report not written
+  tool_failed = 2,  // the coverage tool could not be started, failed or was killed
+};

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "end_to_end_support.h"
+#include "run/run_clock.h"
+
+namespace {
+
+// A fixed clock for the runs, so that file names are known in advance.
+constexpr const char* RUN_TIME_UTC = "2026-12-15 12:00:00";
+constexpr const char* RUN_DATE = "20261215";
+
+struct Folder {
+  std::string path = make_temp_folder();
+  ~Folder() { std::filesystem::remove_all(path); }
+};
+
+std::string standin_log(const Folder& folder) { return folder.path + "/standin.log"; }
+
+CovreportRun logged_run(const Folder& folder, std::vector<std::string> args) {
+  CovreportRun run;
+  run.args = std::move(args);
+  run.working_folder = folder.path;
+  run.utc_time = RUN_TIME_UTC;
+  run.environment = {{"ZELCOV_STANDIN_LOG", standin_log(folder)}};
+  return run;
+}
+
+std::vector<std::string> pdf_files(const std::string& folder) {
+  std::vector<std::string> pdfs;
+  for (const std::string& name : folder_entries(folder)) {
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".pdf") pdfs.push_back(name);
+  }
+  return pdfs;
+}
+
+TEST(CommandLineEndToEnd, ArgumentsDecideAnalysisExportAndReportName) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string progress;
+    std::string invocations;
+    std::string report;
+  };
+  const std::string date = RUN_DATE;
+  const Case cases[] = {
+      {{}, "引数無しall解析\nエクスポート\n", "-analyze\tall\n-export\tcoverage\tundefine.csv\n",
+       "undefine_coverage_src_all_" + date + ".pdf"},
+      {{"0", "m"}, "引数無しall解析\nエクスポート\n",
+       "-analyze\tall\n-export\tcoverage\tundefine.csv\n",
+       "undefine_coverage_src_all_" + date + ".pdf"},
+      {{"0", "m", "C:\\work\\engine.zlcprj"}, "all解析\nエクスポート\n",
+       "-analyze\tall\n-export\tcoverage\tengine.csv\n", "engine_coverage_mod_all_" + date + ".pdf"},
+      {{"1", "m", "C:\\work\\engine.zlcprj"}, "multiple解析\nエクスポート\n",
+       "-analyze\tmultiple\n-export\tcoverage\tengine.csv\n",
+       "engine_coverage_mod_multi_" + date + ".pdf"},
+      {{"2", "s", "D:\\p\\engine.zlcprj"}, "エクスポート\n", "-export\tcoverage\tengine.csv\n",
+       "engine_coverage_src_all_" + date + ".pdf"},
+      {{"00", "s", "engine.zlcprj"}, "エクスポート\n", "-export\tcoverage\tengine.csv\n",
+       "engine_coverage_src_all_" + date + ".pdf"},
+      {{"0", "x", "zlcprjdemo.zlcprj"}, "all解析\nエクスポート\n",
+       "-analyze\tall\n-export\tcoverage\tcsvdemo.csv\n", "csvdemo_coverage_all_" + date + ".pdf"},
+      {{"0", "s", "C:\\w\\ENGINE.ZLCPRJ"}, "all解析\nエクスポート\n",
+       "-analyze\tall\n-export\tcoverage\tENGINE.ZLCPRJ.csv\n",
+       "ENGINE.ZLCPRJ_coverage_src_all_" + date + ".pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Folder folder;
+    const ProcessResult result = run_covreport(logged_run(folder, c.args));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, c.progress);
+    EXPECT_EQ(read_file(standin_log(folder)), c.invocations);
+    EXPECT_EQ(pdf_files(folder.path), std::vector<std::string>{c.report});
+  }
+}
+
+TEST(CommandLineEndToEnd, ForwardSlashesKeepTheirFolders) {
+  Folder folder;
+  std::filesystem::create_directory(folder.path + "/proj");
+  const ProcessResult result =
+      run_covreport(logged_run(folder, {"0", "s", "proj/engine.zlcprj"}));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(read_file(standin_log(folder)), "-analyze\tall\n-export\tcoverage\tproj/engine.csv\n");
+  EXPECT_TRUE(file_exists(folder.path + "/proj/engine.csv"));
+  EXPECT_EQ(pdf_files(folder.path + "/proj"),
+            std::vector<std::string>{std::string("engine_coverage_src_all_") + RUN_DATE + ".pdf"});
+}
+
+TEST(CommandLineEndToEnd, DateStampIsTheJstDate) {
+  Folder folder;
+  CovreportRun run = logged_run(folder, {"2", "s", "engine.zlcprj"});
+  run.utc_time = "2026-12-15 20:00:00";
+  const ProcessResult result = run_covreport(run);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(pdf_files(folder.path),
+            std::vector<std::string>{"engine_coverage_src_all_20261216.pdf"});
+}
+
+TEST(CommandLineEndToEnd, HelpAndVersionStartNoTool) {
+  for (const char* flag : {"--help", "--version"}) {
+    Folder folder;
+    const ProcessResult result = run_covreport(logged_run(folder, {flag}));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("covreport"), std::string::npos) << result.out;
+    EXPECT_FALSE(file_exists(standin_log(folder)));
+    EXPECT_TRUE(pdf_files(folder.path).empty());
+  }
+}
+
+TEST(CommandLineEndToEnd, ToolFailuresEndTheRunWithoutReport) {
+  Folder not_executable;
+  write_file(not_executable.path + "/ZelcovCmd", "#!/bin/sh\nexit 0\n");
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string path;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"missing", {}, "/usr/bin:/bin", "all解析\n",
+       "covreport: error: ZelcovCmd -analyze all: cannot start the coverage tool: not found on "
+       "the PATH\n"},
+      {"not executable", {}, not_executable.path + ":/usr/bin:/bin", "all解析\n",
+       "covreport: error: ZelcovCmd -analyze all: cannot start the coverage tool: not "
+       "executable\n"},
+      {"analysis fails", {{"ZELCOV_STANDIN_EXIT", "3"}, {"ZELCOV_STANDIN_FAIL_ON", "analyze"}}, "",
+       "all解析\n",
+       "covreport: error: ZelcovCmd -analyze all: the coverage tool failed with exit status 3\n"},
+      {"export fails", {{"ZELCOV_STANDIN_EXIT", "5"}, {"ZELCOV_STANDIN_FAIL_ON", "export"}}, "",
+       "all解析\nエクスポート\n",
+       "covreport: error: ZelcovCmd -export coverage engine.csv: the coverage tool failed with "
+       "exit status 5\n"},
+      {"export killed", {{"ZELCOV_STANDIN_SIGNAL", "9"}, {"ZELCOV_STANDIN_FAIL_ON", "export"}}, "",
+       "all解析\nエクスポート\n",
+       "covreport: error: ZelcovCmd -export coverage engine.csv: the coverage tool was killed by "
+       "signal 9 (Killed)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    // An export left over from an earlier run must not turn into a report.
+    write_file(folder.path + "/engine.csv", read_file(sample_export_path()));
+    CovreportRun run = logged_run(folder, {"0", "s", "C:\\engine.zlcprj"});
+    run.environment.insert(run.environment.end(), c.environment.begin(), c.environment.end());
+    run.path = c.path;
+    const ProcessResult result = run_covreport(run);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(pdf_files(folder.path).empty());
+  }
+}
+
+TEST(CommandLineEndToEnd, MissingExportEndsTheRunWithoutReport) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> environment;
+    int status;
+  };
+  const Case cases[] = {
+      {{"2", "s", "engine.zlcprj"}, {{"ZELCOV_STANDIN_NO_EXPORT", "1"}}, 1},
+      // A path ending in a backslash names no export; the stand-in, like a real tool, refuses.
+      {{"2", "s", "C:\\work\\"}, {}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Folder folder;
+    CovreportRun run = logged_run(folder, c.args);
+    run.environment.insert(run.environment.end(), c.environment.begin(), c.environment.end());
+    const ProcessResult result = run_covreport(run);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err.rfind("covreport: error: ", 0), 0u) << result.err;
+    EXPECT_TRUE(pdf_files(folder.path).empty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// A stand-in for the coverage tool's command-line program ZelcovCmd, so that covreport's demo,
+// tests and benchmarks run every stage for real on machines without the tool.
+//
+// It accepts exactly the three invocations covreport makes:
+//   ZelcovCmd -analyze all | -analyze multiple     does nothing and succeeds
+//   ZelcovCmd -export coverage NAME                writes the export to NAME
+// The export it writes is, byte for byte, the bundled sample project's export (Shift_JIS, code
+// page 932, quoted Japanese header, one row per function), or the file a test names.
+//
+// Test hooks, read from the environment (the stand-in is test tooling, not part of covreport):
+//   ZELCOV_STANDIN_EXPORT=FILE   export FILE instead of the sample
+//   ZELCOV_STANDIN_NO_EXPORT=1   export nothing (and succeed)
+//   ZELCOV_STANDIN_EXIT=N        exit with status N without doing anything
+//   ZELCOV_STANDIN_SIGNAL=N      kill itself with signal N without doing anything
+//   ZELCOV_STANDIN_FAIL_ON=analyze|export   limit EXIT and SIGNAL to that kind of invocation
+//   ZELCOV_STANDIN_LOG=FILE      append each invocation's arguments, tab-separated, to FILE
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int USAGE_STATUS = 64;
+constexpr int IO_STATUS = 74;
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+void log_invocation(const std::vector<std::string>& args) {
+  const std::string log_path = environment("ZELCOV_STANDIN_LOG");
+  if (log_path.empty()) return;
+  std::ofstream log(log_path, std::ios::app | std::ios::binary);
+  for (std::size_t i = 0; i < args.size(); ++i) log << (i ? "\t" : "") << args[i];
+  log << "\n";
+}
+
+// Applies the EXIT and SIGNAL hooks to an invocation of the given kind; returns the status to
+// exit with, or -1 to go on.
+int injected_failure(std::string_view kind) {
+  const std::string fail_on = environment("ZELCOV_STANDIN_FAIL_ON");
+  if (!fail_on.empty() && fail_on != kind) return -1;
+  const std::string signal_number = environment("ZELCOV_STANDIN_SIGNAL");
+  if (!signal_number.empty()) {
+    std::signal(std::atoi(signal_number.c_str()), SIG_DFL);
+    std::raise(std::atoi(signal_number.c_str()));
+  }
+  const std::string exit_status = environment("ZELCOV_STANDIN_EXIT");
+  if (!exit_status.empty()) return std::atoi(exit_status.c_str());
+  return -1;
+}
+
+int write_export(const std::string& name) {
+  if (environment("ZELCOV_STANDIN_NO_EXPORT") == "1") return 0;
+  if (name.empty()) {
+    std::cerr << "ZelcovCmd: no export file name given\n";
+    return USAGE_STATUS;
+  }
+  std::string source = environment("ZELCOV_STANDIN_EXPORT");
+  if (source.empty()) source = SAMPLE_EXPORT;
+  std::ifstream in(source, std::ios::binary);
+  if (!in) {
+    std::cerr << "ZelcovCmd: cannot read " << source << "\n";
+    return IO_STATUS;
+  }
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << in.rdbuf();
+  out.close();
+  if (!out) {
+    std::cerr << "ZelcovCmd: cannot write " << name << "\n";
+    return IO_STATUS;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  log_invocation(args);
+  const bool analyze = args.size() == 2 && args[0] == "-analyze" &&
+                       (args[1] == "all" || args[1] == "multiple");
+  const bool export_coverage = args.size() == 3 && args[0] == "-export" && args[1] == "coverage";
+  if (!analyze && !export_coverage) {
+    std::cerr << "usage: ZelcovCmd -analyze all|multiple\n"
+                 "       ZelcovCmd -export coverage FILE\n";
+    return USAGE_STATUS;
+  }
+  const int failure = injected_failure(analyze ? "analyze" : "export");
+  if (failure >= 0) return failure;
+  return analyze ? 0 : write_export(args[2]);
+}
