@@ -23,6 +23,16 @@ struct RowWalk {
 // True when any of the four count cells of the row is the "X" mark.
 bool iscrossmark(const ExportRow& row);
 
+// Appends the row's exclusion row (module, source and function as displayed, "-" for a
+// missing or empty module, then the four counts as read) and its line count.
+void registexclusionlist(std::vector<ExclusionRow>* exclusion_list,
+                         LineCountMap* exclusion_newline_dict, TextStore* store,
+                         const ExportRow& row);
+
+// The new record for the row under its module and source cells in `table`, its counts as the
+// row holds them and both coverages the text "0".
+SourceRecord& setdict(ModuleTable* table, const ExportRow& row);
+
 // The exclusion check and the merge for one row, as tab repair left it. The row's module cell
 // may be overwritten with its made-up key. Texts made on the way (wrapped names, made-up keys)
 // are kept in `store`. `export_name` and `line` place error messages. Returns false with a

@@ -1,0 +1,188 @@
+#include "summary/summary_rows.h"
+
+#include <array>
+#include <optional>
+
+#include "export/located_error.h"
+#include "summary/cell_wrap.h"
+#include "summary/count_columns.h"
+#include "summary/coverage_ratio.h"
+
+// Module shown for rows without a module, and for further source rows of a module.
+static constexpr std::string_view NO_MODULE_MARK = "-";
+static constexpr std::string_view SAME_MODULE_MARK = " ";
+// Printed for a module total that every record marks "X".
+static constexpr std::string_view ABSENT_MARK = "X";
+// Printed for a total that is absent beside a present one.
+static constexpr std::int64_t ABSENT_TOTAL = -1;
+
+enum CountIndex { VALID_TP = 0, PASSED_TP = 1, BRANCH = 2, PASSED_BRANCH = 3 };
+
+// "<place> <problem>, got "<value>"": the shape of every message about an input value; the
+// caller adds where the export is.
+static std::string count_error(const CountColumn& count, const CellValue& module,
+                               const CellValue& src, std::string_view problem,
+                               const CellValue& value) {
+  return count_place(count, module, src) + " " + std::string(problem) + ", got " +
+         quoted_value(cell_as_written(value));
+}
+
+static constexpr std::string_view NOT_A_COUNT = "is neither a whole number nor \"X\"";
+
+// A module total: the sum of the records' values that are not "X", absent while every record
+// so far marks the count "X". Absence is kept apart from the sum so that a sum that happens to
+// be -1 is still a sum.
+struct ModuleTotal {
+  std::int64_t sum = 0;
+  bool present = false;
+};
+
+// The module's four totals over all its source records.
+static bool add_up_module(const SourceMap& sources, const CellValue& module_in_messages,
+                          std::array<ModuleTotal, 4>* totals, std::string* err) {
+  for (const auto& [src_key, record] : sources.entries) {
+    for (std::size_t i = 0; i < std::size(COUNT_COLUMNS); ++i) {
+      const CountColumn& count = COUNT_COLUMNS[i];
+      const CellValue& value = record.*count.field;
+      if (is_x_mark(value)) continue;
+      const std::optional<std::int64_t> number = to_integer(value);
+      if (!number) {
+        *err = count_error(count, module_in_messages, record.src, NOT_A_COUNT, value);
+        return false;
+      }
+      ModuleTotal& total = (*totals)[i];
+      if (!add_counts(total.sum, *number, &total.sum)) {
+        *err = count_error(count, module_in_messages, record.src,
+                           "makes the module's total exceed the 64-bit range", value);
+        return false;
+      }
+      total.present = true;
+    }
+  }
+  return true;
+}
+
+// Coverage of a module: computed only when both totals are present and above 0, otherwise the
+// integer 0.
+static CellValue module_coverage(const ModuleTotal& passed, const ModuleTotal& total) {
+  if (!passed.present || !total.present || passed.sum <= 0 || total.sum <= 0) {
+    return integer_cell(0);
+  }
+  return round1(real_cell(percent_ratio(passed.sum, total.sum)));
+}
+
+static CellValue total_cell(const ModuleTotal& total) {
+  return integer_cell(total.present ? total.sum : ABSENT_TOTAL);
+}
+
+static bool module_rows(const ModuleTable& table, LineCountMap* new_line_dict, TableKind kind,
+                        TextStore* store, std::vector<SummaryRow>* rows, std::string* err) {
+  for (const auto& [module_key, sources] : table.entries) {
+    const CellValue module_in_messages =
+        kind == EMPTY_MODULE_DICTIONARY ? text_cell("") : module_key;
+    std::array<ModuleTotal, 4> totals{};
+    if (!add_up_module(sources, module_in_messages, &totals, err)) return false;
+
+    const CellValue shown = kind == EMPTY_MODULE_DICTIONARY ? text_cell(NO_MODULE_MARK) : module_key;
+    const ModuleRowCells module = getmodrepolinecount(store, shown);
+    new_line_dict->counts.push_back(module.line_count);
+
+    const CellValue c0 = module_coverage(totals[PASSED_TP], totals[VALID_TP]);
+    const CellValue c1 = module_coverage(totals[PASSED_BRANCH], totals[BRANCH]);
+    const CellValue x_mark = text_cell(ABSENT_MARK);
+    const bool branches_absent = !totals[BRANCH].present && !totals[PASSED_BRANCH].present;
+    const bool points_absent = !totals[VALID_TP].present && !totals[PASSED_TP].present;
+    if (points_absent && branches_absent) {
+      rows->push_back({module.module, x_mark, x_mark, x_mark, x_mark, c0, c1});
+    } else if (branches_absent) {
+      rows->push_back({module.module, total_cell(totals[VALID_TP]), total_cell(totals[PASSED_TP]),
+                       x_mark, x_mark, c0, c1});
+    } else {
+      rows->push_back({module.module, total_cell(totals[VALID_TP]), total_cell(totals[PASSED_TP]),
+                       total_cell(totals[BRANCH]), total_cell(totals[PASSED_BRANCH]), c0, c1});
+    }
+  }
+  return true;
+}
+
+// Stores passed × 100 / total into *coverage when the total is neither "X" nor 0; leaves it
+// untouched otherwise. A total that is not a whole number, or a passed count that is "X" or
+// not a whole number beside a real total, has no coverage and fails.
+static bool source_coverage(const SourceRecord& record, const CountColumn& passed_count,
+                            const CountColumn& total_count, const CellValue& module_in_messages,
+                            CellValue* coverage, std::string* err) {
+  const CellValue& total = record.*total_count.field;
+  if (is_x_mark(total)) return true;
+  const std::optional<std::int64_t> total_number = to_integer(total);
+  if (!total_number) {
+    *err = count_error(total_count, module_in_messages, record.src, NOT_A_COUNT, total);
+    return false;
+  }
+  if (*total_number == 0) return true;
+  const CellValue& passed = record.*passed_count.field;
+  if (is_x_mark(passed)) {
+    *err = count_error(passed_count, module_in_messages, record.src,
+                       "is \"X\" beside " + std::string(total_count.name) + " of " +
+                           std::to_string(*total_number) + ", so the coverage has no value",
+                       passed);
+    return false;
+  }
+  const std::optional<std::int64_t> passed_number = to_integer(passed);
+  if (!passed_number) {
+    *err = count_error(passed_count, module_in_messages, record.src, NOT_A_COUNT, passed);
+    return false;
+  }
+  *coverage = real_cell(percent_ratio(*passed_number, *total_number));
+  return true;
+}
+
+// A record's coverage field as a real: the untouched text "0" becomes 0.0.
+static CellValue coverage_as_real(const CellValue& coverage) {
+  const std::optional<double> value = to_real(coverage);
+  return value ? real_cell(*value) : coverage;
+}
+
+static bool source_rows(ModuleTable* table, LineCountMap* new_line_dict, TableKind kind,
+                        TextStore* store, std::vector<SummaryRow>* rows, std::string* err) {
+  for (auto& [module_key, sources] : table->entries) {
+    const CellValue module_in_messages =
+        kind == EMPTY_MODULE_DICTIONARY ? text_cell("") : module_key;
+    bool first_source = true;
+    for (auto& [src_key, record] : sources.entries) {
+      if (!source_coverage(record, COUNT_COLUMNS[PASSED_TP], COUNT_COLUMNS[VALID_TP],
+                           module_in_messages, &record.C0coverage, err) ||
+          !source_coverage(record, COUNT_COLUMNS[PASSED_BRANCH], COUNT_COLUMNS[BRANCH],
+                           module_in_messages, &record.C1coverage, err)) {
+        return false;
+      }
+      record.C0coverage = coverage_as_real(record.C0coverage);
+      record.C1coverage = coverage_as_real(record.C1coverage);
+
+      CellValue shown = module_key;
+      if (kind == EMPTY_MODULE_DICTIONARY) {
+        shown = text_cell(NO_MODULE_MARK);
+      } else if (!first_source) {
+        shown = text_cell(SAME_MODULE_MARK);
+      }
+      first_source = false;
+      const SourceRowCells cells = getsrcrepolinecount(store, shown, record.src);
+      new_line_dict->counts.push_back(cells.line_count);
+      rows->push_back({cells.module, cells.src, record.validTP, record.passedTP, record.branch,
+                       record.passedbranch, round1(record.C0coverage),
+                       round1(record.C1coverage)});
+    }
+  }
+  return true;
+}
+
+bool createPDFList(ModuleTable* table, LineCountMap* new_line_dict, TableKind kind,
+                   std::string_view summary_type, TextStore* store,
+                   std::vector<SummaryRow>* rows, std::string* err) {
+  if (summary_type == SUMMARY_TYPE_MODULE) {
+    return module_rows(*table, new_line_dict, kind, store, rows, err);
+  }
+  if (summary_type == SUMMARY_TYPE_SRC) {
+    return source_rows(table, new_line_dict, kind, store, rows, err);
+  }
+  return true;
+}
