@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Writes a realistic coverage export of ROWS functions, as the coverage tool writes it: code page
+932, CRLF line ends, the quoted Japanese header, rows grouped by module and then by source file
+(about 25 functions per source and 40 sources per module), a few percent of rows with "X" marks,
+some rows without module, some long and some Japanese names. The same seed gives the same bytes.
+
+usage: generate_export.py ROWS OUTPUT [SEED]
+"""
+import random
+import sys
+
+HEADER = ["関数", "ソース", "モジュール", "有効TP総数", "通過(計算対象)", "C0",
+          "分岐ルート/TP数", "通過分岐ルート/TP", "C1"]
+FUNCTIONS_PER_SOURCE = 25
+SOURCES_PER_MODULE = 40
+X_SHARE = 0.015           # rows with all four counts marked
+BRANCH_X_SHARE = 0.005    # rows with only the branch counts marked
+NO_MODULE_SHARE = 0.002   # rows without module
+JAPANESE_SHARE = 0.1      # names in Japanese
+LONG_SHARE = 0.03         # names long enough to wrap
+
+JAPANESE_WORDS = ["制御", "初期化", "処理", "監視", "通信", "診断", "表示", "センサ", "補正",
+                  "モータ", "ブレーキ", "燃料", "点火", "電源", "異常判定", "送信", "受信"]
+LATIN_WORDS = ["Init", "Main", "Task", "Read", "Write", "Calc", "Check", "Update", "Handler",
+               "Control", "Filter", "Monitor", "Reset", "Get", "Set", "Buffer", "Queue"]
+
+
+def name(rng, index, prefix, japanese_prefix, words=1):
+    if rng.random() < LONG_SHARE:
+        words = 6
+    if rng.random() < JAPANESE_SHARE:
+        return "%s%s%d" % (japanese_prefix, "".join(rng.sample(JAPANESE_WORDS, words)), index)
+    return "%s_%s%d" % (prefix, "".join(rng.sample(LATIN_WORDS, words)), index)
+
+
+def percent(passed, total):
+    return "0.0" if total == 0 else "%.1f" % (passed * 100 / total)
+
+
+def counts(rng):
+    valid = rng.randint(1, 60)
+    passed = rng.randint(0, valid)
+    branch = rng.choice([0, 2, 4, 6, 8, 10, 12, 16, 24])
+    passed_branch = rng.randint(0, branch)
+    draw = rng.random()
+    if draw < X_SHARE:
+        return ["X"] * 6
+    cells = [str(valid), str(passed), percent(passed, valid),
+             str(branch), str(passed_branch), percent(passed_branch, branch)]
+    if draw < X_SHARE + BRANCH_X_SHARE:
+        cells[3:6] = ["X"] * 3
+    return cells
+
+
+def rows(total, rng):
+    produced = 0
+    module_index = 0
+    while produced < total:
+        module = name(rng, module_index, "Mod", "部")
+        module_index += 1
+        for source_index in range(SOURCES_PER_MODULE):
+            source = name(rng, source_index, "src", "") + ".c"
+            for function_index in range(FUNCTIONS_PER_SOURCE):
+                if produced == total:
+                    return
+                function = name(rng, function_index, "Fn", "関数", 2)
+                in_module = rng.random() >= NO_MODULE_SHARE
+                module_field = '"%s"' % module if in_module else ""
+                yield ['"%s"' % function, '"%s"' % source, module_field] + counts(rng)
+                produced += 1
+
+
+def main():
+    total = int(sys.argv[1])
+    output = sys.argv[2]
+    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    rng = random.Random(seed)
+    with open(output, "wb") as out:
+        out.write((",".join('"%s"' % h for h in HEADER) + "\r\n").encode("cp932"))
+        batch = []
+        for row in rows(total, rng):
+            batch.append(",".join(row))
+            if len(batch) == 10000:
+                out.write(("\r\n".join(batch) + "\r\n").encode("cp932"))
+                batch = []
+        if batch:
+            out.write(("\r\n".join(batch) + "\r\n").encode("cp932"))
+
+
+if __name__ == "__main__":
+    main()
