@@ -1,0 +1,137 @@
+#include "report/font_glyphs.h"
+
+#include <array>
+
+namespace {
+
+struct CidRange {
+  std::uint16_t first_code;
+  std::uint16_t last_code;
+  std::uint16_t first_cid;
+};
+
+// The CMap's mappings, generated at build time from poppler-data's copy of UniJIS-UCS2-H.
+constexpr CidRange CID_RANGES[] = {
+#include "unijis_cid_ranges.inc"
+};
+
+constexpr std::array<std::uint16_t, 0x10000> build_cid_table() {
+  std::array<std::uint16_t, 0x10000> table{};
+  for (const CidRange& range : CID_RANGES) {
+    for (std::uint32_t code = range.first_code; code <= range.last_code; ++code) {
+      table[code] = static_cast<std::uint16_t>(range.first_cid + (code - range.first_code));
+    }
+  }
+  return table;
+}
+
+// One entry per UCS-2 code, built by the compiler so that lookups cost one load at run time.
+constexpr std::array<std::uint16_t, 0x10000> CID_TABLE = build_cid_table();
+
+// The proportional Latin glyphs, CIDs 1 to 95, in thousandths of the font size.
+constexpr int FIRST_PROPORTIONAL_CID = 1;
+constexpr std::array<std::uint16_t, 95> PROPORTIONAL_WIDTHS = {
+    277, 305, 500, 668, 668, 906, 727, 305, 445, 445, 508, 668, 305, 379, 305, 539,
+    668, 668, 668, 668, 668, 668, 668, 668, 668, 668, 305, 305, 668, 668, 668, 566,
+    871, 727, 637, 652, 699, 574, 555, 676, 687, 242, 492, 664, 582, 789, 707, 734,
+    582, 734, 605, 605, 641, 668, 727, 945, 609, 609, 574, 445, 668, 445, 668, 668,
+    590, 555, 609, 547, 602, 574, 391, 609, 582, 234, 277, 539, 234, 895, 582, 605,
+    602, 602, 387, 508, 441, 582, 562, 781, 531, 570, 555, 449, 246, 449, 668};
+// The half-width glyphs (half-width katakana among them).
+constexpr int FIRST_HALF_WIDTH_CID = 231;
+constexpr int LAST_HALF_WIDTH_CID = 632;
+constexpr int HALF_WIDTH = 500;
+// Every other CID is full width, the font's default width.
+constexpr int DEFAULT_WIDTH = 1000;
+
+constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+
+constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+
+}  // namespace
+
+std::uint16_t unijis_cid(char32_t code_point) {
+  return code_point < CID_TABLE.size() ? CID_TABLE[code_point] : 0;
+}
+
+int cid_width(std::uint16_t cid) {
+  const int last_proportional = FIRST_PROPORTIONAL_CID + int(PROPORTIONAL_WIDTHS.size()) - 1;
+  if (cid >= FIRST_PROPORTIONAL_CID && cid <= last_proportional) {
+    return PROPORTIONAL_WIDTHS[cid - FIRST_PROPORTIONAL_CID];
+  }
+  if (cid >= FIRST_HALF_WIDTH_CID && cid <= LAST_HALF_WIDTH_CID) return HALF_WIDTH;
+  return DEFAULT_WIDTH;
+}
+
+char16_t drawn_code(char32_t code_point) {
+  return unijis_cid(code_point) != 0 ? static_cast<char16_t>(code_point) : MISSING_GLYPH_MARK;
+}
+
+char32_t next_code_point(std::string_view utf8, std::size_t* pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  const unsigned char lead = byte(*pos);
+  int length = 0;
+  char32_t value = 0;
+  char32_t smallest = 0;
+  if (lead < 0x80) {
+    ++*pos;
+    return lead;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1F, smallest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0F, smallest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07, smallest = 0x10000;
+  } else {
+    ++*pos;
+    return REPLACEMENT_CHARACTER;
+  }
+  if (*pos + length > utf8.size()) {
+    ++*pos;
+    return REPLACEMENT_CHARACTER;
+  }
+  for (int i = 1; i < length; ++i) {
+    const unsigned char next = byte(*pos + i);
+    if ((next & 0xC0) != 0x80) {
+      ++*pos;
+      return REPLACEMENT_CHARACTER;
+    }
+    value = (value << 6) | (next & 0x3F);
+  }
+  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    ++*pos;
+    return REPLACEMENT_CHARACTER;
+  }
+  *pos += length;
+  return value;
+}
+
+std::int64_t text_width_units(std::string_view utf8) {
+  std::int64_t width = 0;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    width += cid_width(unijis_cid(drawn_code(next_code_point(utf8, &pos))));
+  }
+  return width;
+}
+
+void append_hex_text(std::string_view utf8, std::string* out) {
+  out->push_back('<');
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const char16_t code = drawn_code(next_code_point(utf8, &pos));
+    const char digits[4] = {HEX_DIGITS[(code >> 12) & 0xF], HEX_DIGITS[(code >> 8) & 0xF],
+                            HEX_DIGITS[(code >> 4) & 0xF], HEX_DIGITS[code & 0xF]};
+    out->append(digits, 4);
+  }
+  out->push_back('>');
+}
+
+std::string cid_width_array() {
+  std::string array = "[" + std::to_string(FIRST_PROPORTIONAL_CID) + " [";
+  for (std::size_t i = 0; i < PROPORTIONAL_WIDTHS.size(); ++i) {
+    if (i != 0) array += ' ';
+    array += std::to_string(PROPORTIONAL_WIDTHS[i]);
+  }
+  array += "] " + std::to_string(FIRST_HALF_WIDTH_CID) + " " +
+           std::to_string(LAST_HALF_WIDTH_CID) + " " + std::to_string(HALF_WIDTH) + "]";
+  return array;
+}

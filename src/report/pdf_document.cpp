@@ -1,0 +1,226 @@
+#include "report/pdf_document.h"
+
+#include <qpdf/QPDFWriter.hh>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+#include "export/located_error.h"
+#include "report/font_glyphs.h"
+
+namespace {
+
+// The font's standard metrics, for the FontDescriptor.
+constexpr const char* FONT_DESCRIPTOR =
+    "<< /Type /FontDescriptor /FontName /HeiseiKakuGo-W5 /Flags 4"
+    " /FontBBox [-92 -250 1010 922] /ItalicAngle 0 /Ascent 752 /Descent -221"
+    " /CapHeight 737 /StemV 114 /XHeight 553 >>";
+
+// The text is written in UCS-2 codes that are the characters themselves, so the map back to
+// Unicode is the identity. Ranges may not cross a change of the first byte; the surrogate
+// block is left out since no surrogate is ever written.
+std::string identity_to_unicode_cmap() {
+  std::vector<int> high_bytes;
+  for (int high = 0; high <= 0xFF; ++high) {
+    if (high < 0xD8 || high > 0xDF) high_bytes.push_back(high);
+  }
+  std::string cmap =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  constexpr std::size_t RANGES_PER_BLOCK = 100;  // the most a bfrange block may hold
+  char line[32];
+  for (std::size_t start = 0; start < high_bytes.size(); start += RANGES_PER_BLOCK) {
+    const std::size_t end = std::min(start + RANGES_PER_BLOCK, high_bytes.size());
+    cmap += std::to_string(end - start) + " beginbfrange\n";
+    for (std::size_t i = start; i < end; ++i) {
+      std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", high_bytes[i],
+                    high_bytes[i], high_bytes[i]);
+      cmap += line;
+    }
+    cmap += "endbfrange\n";
+  }
+  cmap +=
+      "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return cmap;
+}
+
+std::string page_box() {
+  std::string box = "[0 0 ";
+  append_number(&box, PAGE_WIDTH);
+  box += ' ';
+  append_number(&box, PAGE_HEIGHT);
+  box += ']';
+  return box;
+}
+
+std::string write_failure(const std::string& file_name, const char* what) {
+  return located_error(file_name, 0, std::string("cannot write the report: ") + what);
+}
+
+// The permissions a newly created file gets: what the umask leaves of rw-rw-rw-.
+mode_t new_file_mode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Writes the document through an open stream; false with QPDF's message on failure.
+bool write_pdf(QPDF* pdf, const std::string& description, FILE* file, std::string* err) {
+  try {
+    QPDFWriter writer(*pdf, description.c_str(), file, false);
+    writer.setStreamDataMode(qpdf_s_compress);
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.setDeterministicID(true);
+    writer.write();
+    return true;
+  } catch (const std::exception& e) {
+    *err = e.what();
+    return false;
+  }
+}
+
+}  // namespace
+
+void append_number(std::string* out, double value) {
+  char buffer[48];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                 std::chars_format::fixed, 3);
+  if (ec != std::errc()) {
+    out->push_back('0');
+    return;
+  }
+  while (end[-1] == '0') --end;
+  if (end[-1] == '.') --end;
+  std::string_view digits(buffer, end - buffer);
+  if (digits == "-0") digits = "0";
+  out->append(digits);
+}
+
+bool set_info(ReportDocument* doc, const std::string& file_name, std::string* err) {
+  try {
+    doc->file_name = file_name;
+    doc->pdf = std::make_unique<QPDF>();
+    doc->pdf->emptyPDF();
+    doc->pages = doc->pdf->getRoot().getKey("/Pages");
+    QPDFObjectHandle info = QPDFObjectHandle::parse("<< /Author () /Title () /Subject () >>");
+    doc->pdf->getTrailer().replaceKey("/Info", doc->pdf->makeIndirectObject(info));
+    doc->resources = doc->pdf->makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Font << >> /ProcSet [/PDF /Text] >>"));
+    doc->font_registered = false;
+    doc->font_size = 0;
+    doc->content.clear();
+    doc->page_count = 0;
+    return true;
+  } catch (const std::exception& e) {
+    *err = std::string("cannot create the report document: ") + e.what();
+    return false;
+  }
+}
+
+bool register_font(ReportDocument* doc, std::string* err) {
+  try {
+    QPDF& pdf = *doc->pdf;
+    QPDFObjectHandle descriptor =
+        pdf.makeIndirectObject(QPDFObjectHandle::parse(FONT_DESCRIPTOR));
+    // Supplement 4 is the one the UniJIS-UCS2-H CMap is written for.
+    QPDFObjectHandle cid_font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /" + std::string(FONT_NAME) +
+        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 4 >>"
+        " /DW 1000 /W " + cid_width_array() + " >>"));
+    cid_font.replaceKey("/FontDescriptor", descriptor);
+    QPDFObjectHandle to_unicode = pdf.newStream(identity_to_unicode_cmap());
+    QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type0 /BaseFont /" + std::string(FONT_NAME) + "-" +
+        std::string(FONT_ENCODING) + " /Encoding /" + std::string(FONT_ENCODING) + " >>"));
+    font.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({cid_font}));
+    font.replaceKey("/ToUnicode", to_unicode);
+    doc->resources.getKey("/Font").replaceKey(std::string(FONT_RESOURCE), font);
+    doc->font_registered = true;
+    return true;
+  } catch (const std::exception& e) {
+    *err = std::string("cannot add the report font: ") + e.what();
+    return false;
+  }
+}
+
+void set_font(ReportDocument* doc, double size) { doc->font_size = size; }
+
+void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8) {
+  std::string& out = doc->content;
+  out += "BT ";
+  out += FONT_RESOURCE;
+  out += ' ';
+  append_number(&out, doc->font_size);
+  out += " Tf 1 0 0 1 ";
+  append_number(&out, x);
+  out += ' ';
+  append_number(&out, y);
+  out += " Tm ";
+  append_hex_text(utf8, &out);
+  out += " Tj ET\n";
+}
+
+bool end_page(ReportDocument* doc, std::string* err) {
+  try {
+    QPDF& pdf = *doc->pdf;
+    QPDFObjectHandle contents = pdf.newStream(doc->content);
+    QPDFObjectHandle page = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Page /MediaBox " + page_box() + " >>"));
+    page.replaceKey("/Parent", doc->pages);
+    page.replaceKey("/Resources", doc->resources);
+    page.replaceKey("/Contents", contents);
+    // Pages go straight into the root's /Kids: the tree stays flat and adding is constant time.
+    doc->pages.getKey("/Kids").appendItem(page);
+    ++doc->page_count;
+    doc->pages.replaceKey("/Count",
+                          QPDFObjectHandle::newInteger(static_cast<long long>(doc->page_count)));
+    doc->content.clear();
+    return true;
+  } catch (const std::exception& e) {
+    *err = std::string("cannot add a page to the report: ") + e.what();
+    return false;
+  }
+}
+
+bool save_document(ReportDocument* doc, std::string* err) {
+  // mkstemp makes the temporary name unique and the file ours alone; it lies in the report's
+  // folder so that the final rename cannot cross file systems.
+  std::string temp_name = doc->file_name + ".XXXXXX";
+  const int fd = mkstemp(temp_name.data());
+  if (fd < 0) {
+    *err = write_failure(doc->file_name, std::strerror(errno));
+    return false;
+  }
+  FILE* file = nullptr;
+  std::string failure;
+  if (fchmod(fd, new_file_mode()) != 0) {
+    failure = std::strerror(errno);
+  } else if ((file = fdopen(fd, "wb")) == nullptr) {
+    failure = std::strerror(errno);
+  } else if (!write_pdf(doc->pdf.get(), doc->file_name, file, &failure)) {
+    // failure holds QPDF's message
+  } else if (std::fflush(file) != 0 || fsync(fileno(file)) != 0) {
+    failure = std::strerror(errno);
+  }
+  const int close_result = file != nullptr ? std::fclose(file) : close(fd);
+  if (failure.empty() && close_result != 0) failure = std::strerror(errno);
+  if (failure.empty() && std::rename(temp_name.c_str(), doc->file_name.c_str()) != 0) {
+    failure = std::strerror(errno);
+  }
+  if (!failure.empty()) {
+    std::remove(temp_name.c_str());
+    *err = write_failure(doc->file_name, failure.c_str());
+    return false;
+  }
+  return true;
+}

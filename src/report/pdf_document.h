@@ -1,0 +1,68 @@
+// The report document: landscape A4 pages drawn in the one Japanese font, written as a PDF.
+//
+// Each page's content stream is written by hand into one reused buffer; QPDF holds the objects
+// and writes the file (compressed streams, object streams, an /ID derived from the content so
+// that the same report is the same file). Every QPDF call is made inside this layer and its
+// exceptions come back as error messages.
+#pragma once
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+inline constexpr double POINTS_PER_MM = 72.0 / 25.4;
+// A4 turned to landscape, in points.
+inline constexpr double PAGE_WIDTH = 297 * POINTS_PER_MM;
+inline constexpr double PAGE_HEIGHT = 210 * POINTS_PER_MM;
+
+// The resource name of the one font on every page.
+inline constexpr std::string_view FONT_RESOURCE = "/F1";
+
+struct Rgb {
+  double red = 0;
+  double green = 0;
+  double blue = 0;
+};
+inline constexpr Rgb BLACK{0, 0, 0};
+inline constexpr Rgb LIGHT_GREY{211 / 255.0, 211 / 255.0, 211 / 255.0};
+
+struct ReportDocument {
+  std::string file_name;  // relative to the working folder
+  std::unique_ptr<QPDF> pdf;
+  QPDFObjectHandle pages;      // the page tree's root
+  QPDFObjectHandle resources;  // one resource dictionary shared by every page
+  bool font_registered = false;
+  double font_size = 0;   // of draw_string; 0 until set_font
+  std::string content;    // the content stream of the page being drawn
+  std::size_t page_count = 0;
+};
+
+// Creates the document for the file `file_name`: empty Author, Title and Subject, no pages.
+// Nothing is written to disk. Returns false with a message when QPDF fails.
+bool set_info(ReportDocument* doc, const std::string& file_name, std::string* err);
+
+// Adds the font HeiseiKakuGo-W5 (not embedded, UniJIS-UCS2-H, with its widths and a ToUnicode
+// map) to the shared resources. Returns false with a message when QPDF fails.
+bool register_font(ReportDocument* doc, std::string* err);
+
+// Sets the size in points of the text draw_string writes.
+void set_font(ReportDocument* doc, double size);
+
+// Draws one line of text with its left end and baseline at (x, y), in points.
+void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8);
+
+// Adds the page drawn so far to the document and starts a new, empty one. Returns false with
+// a message when QPDF fails.
+bool end_page(ReportDocument* doc, std::string* err);
+
+// Writes the document to a temporary file beside `file_name` and renames it over that name
+// only when complete; on failure the temporary file is removed and an existing file of that
+// name is left untouched. Returns false with a message naming the file.
+bool save_document(ReportDocument* doc, std::string* err);
+
+// Appends a number to a content stream: at most three decimals, no trailing zeros.
+void append_number(std::string* out, double value);

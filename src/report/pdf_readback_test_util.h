@@ -1,0 +1,164 @@
+// Test support: reading drawn pages back out of a saved report, temporary working folders,
+// and running the command-line PDF tools.
+#pragma once
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DrawnText {
+  double x = 0;
+  double y = 0;
+  double size = 0;
+  std::string text;  // UTF-8
+};
+struct DrawnLine {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  double width = 0;
+};
+struct DrawnRect {
+  double x = 0, y = 0, width = 0, height = 0;
+  bool filled = false;
+  double line_width = 0;
+};
+struct PageDrawing {
+  std::vector<DrawnText> texts;
+  std::vector<DrawnLine> lines;
+  std::vector<DrawnRect> rects;
+};
+
+inline void append_utf8(char32_t c, std::string* out) {
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Reads the operators our content streams use: Tf, Tm, Tj, w, m, l, S, re, f.
+inline PageDrawing parse_content(std::string_view content) {
+  PageDrawing page;
+  std::istringstream in{std::string(content)};
+  std::vector<double> numbers;
+  std::string token;
+  double size = 0;
+  double line_width = 1;
+  double tx = 0, ty = 0, mx = 0, my = 0;
+  std::vector<DrawnLine> path;
+  DrawnRect pending_rect;
+  bool has_rect = false;
+  while (in >> token) {
+    const double* n = numbers.data();
+    const std::size_t count = numbers.size();
+    if (token[0] == '<') {
+      std::string text;
+      for (std::size_t i = 1; i + 4 <= token.size() - 1; i += 4) {
+        append_utf8(static_cast<char32_t>(std::stoul(token.substr(i, 4), nullptr, 16)), &text);
+      }
+      page.texts.push_back({tx, ty, size, text});
+      continue;
+    }
+    if (token == "Tf" && count >= 1) size = n[count - 1];
+    else if (token == "Tm" && count >= 2) tx = n[count - 2], ty = n[count - 1];
+    else if (token == "w" && count >= 1) line_width = n[count - 1];
+    else if (token == "m" && count >= 2) mx = n[count - 2], my = n[count - 1];
+    else if (token == "l" && count >= 2) path.push_back({mx, my, n[count - 2], n[count - 1], line_width});
+    else if (token == "re" && count >= 4) {
+      pending_rect = {n[count - 4], n[count - 3], n[count - 2], n[count - 1], false, line_width};
+      has_rect = true;
+    } else if (token == "S") {
+      page.lines.insert(page.lines.end(), path.begin(), path.end());
+      path.clear();
+      if (has_rect) page.rects.push_back(pending_rect);
+      has_rect = false;
+    } else if (token == "f") {
+      if (has_rect) pending_rect.filled = true, page.rects.push_back(pending_rect);
+      has_rect = false;
+    } else {
+      char* end = nullptr;
+      const double value = std::strtod(token.c_str(), &end);
+      if (end != token.c_str() && *end == '\0') {
+        numbers.push_back(value);
+        continue;
+      }
+    }
+    numbers.clear();
+  }
+  return page;
+}
+
+// The decoded content stream of every page of a PDF file.
+inline std::vector<std::string> read_page_contents(const std::string& path) {
+  QPDF pdf;
+  pdf.processFile(path.c_str());
+  std::vector<std::string> contents;
+  for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+    std::shared_ptr<Buffer> data =
+        page.getObjectHandle().getKey("/Contents").getStreamData(qpdf_dl_generalized);
+    contents.emplace_back(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+  }
+  return contents;
+}
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A fresh folder made the working folder for the life of the object.
+struct TempWorkingFolder {
+  std::filesystem::path previous;
+  std::filesystem::path path;
+  TempWorkingFolder() {
+    previous = std::filesystem::current_path();
+    std::string name = (std::filesystem::temp_directory_path() / "report_test.XXXXXX").string();
+    path = mkdtemp(name.data());
+    std::filesystem::current_path(path);
+  }
+  ~TempWorkingFolder() {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(path);
+  }
+  // The names in the folder, sorted.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+// Runs a shell command and returns its standard output; *status gets the exit status.
+inline std::string run_command(const std::string& command, int* status) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    *status = -1;
+    return output;
+  }
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  const int result = pclose(pipe);
+  *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  return output;
+}

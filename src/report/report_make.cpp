@@ -1,0 +1,106 @@
+#include "report/report_make.h"
+
+#include <vector>
+
+#include "export/export_reading.h"
+#include "report/page_breaking.h"
+#include "report/page_composition.h"
+#include "report/pdf_document.h"
+#include "report/report_layout.h"
+#include "summary/row_walk.h"
+#include "summary/summary_rows.h"
+
+namespace {
+
+constexpr std::string_view PROJECT_EXTENSION = ".zlcprj";
+
+// Every occurrence removed in one pass from left to right; text brought together by a
+// removal is not searched again.
+std::string without_extension(const std::string& name) {
+  std::string base;
+  std::size_t start = 0;
+  for (std::size_t found; (found = name.find(PROJECT_EXTENSION, start)) != std::string::npos;
+       start = found + PROJECT_EXTENSION.size()) {
+    base.append(name, start, found - start);
+  }
+  base.append(name, start);
+  return base;
+}
+
+// Cuts the rows into pages and draws each the moment it is cut.
+bool draw_pages(ReportDocument* doc, const ReportLayout& layout, const RunSettings& settings,
+                const std::vector<std::vector<CellValue>>& table_rows,
+                const LineCountMap& line_counts, PageBuffers* buffers, std::string* err) {
+  std::size_t next_row = 0;
+  PageRows page;
+  while (next_page(line_counts, &next_row, &page)) {
+    if (!compose_page(doc, layout, settings, table_rows, line_counts, page, buffers, err)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Merges the rows, builds the summary rows and draws the summary pages, then the exclusion
+// pages. Returns false with a message on the first row or figure that has no defined result.
+bool print_string(ReportDocument* doc, const RunSettings& settings, const ExportTable& rows,
+                  std::string* err) {
+  if (!register_font(doc, err)) return false;
+  RowWalk walk;
+  TextStore store;
+  ExportRow row;
+  for (std::size_t r = 0; r < row_count(rows); ++r) {
+    read_row(rows, r, &row);
+    tab_repair(&row);
+    if (!walk_row(&walk, &store, &row, rows.export_name, row_line(rows, r), err)) return false;
+  }
+  std::vector<SummaryRow> temp_pdf_data;
+  LineCountMap new_line_dict;
+  if (!createPDFList(&walk.prot_dic, &new_line_dict, MODULE_DICTIONARY, settings.summary_type,
+                     &store, &temp_pdf_data, err) ||
+      !createPDFList(&walk.empty_module_dic, &new_line_dict, EMPTY_MODULE_DICTIONARY,
+                     settings.summary_type, &store, &temp_pdf_data, err)) {
+    return false;
+  }
+  PageBuffers buffers;
+  const ReportLayout& summary_layout =
+      settings.summary_type == SUMMARY_TYPE_MODULE ? module_layout() : source_layout();
+  return draw_pages(doc, summary_layout, settings, temp_pdf_data, new_line_dict, &buffers,
+                    err) &&
+         draw_pages(doc, exclusion_layout(), settings, walk.exclusion_list,
+                    walk.exclusion_newline_dict, &buffers, err);
+}
+
+// The page of a report that has no rows to show: a PDF without pages is not opened by every
+// viewer, so such a report gets one page with its heading (title, date and source) and no
+// table, which still tells the reader which project and day it covers. Reports of the two
+// summary kinds take the summary title; any other kind has only exclusion pages, so it
+// takes theirs.
+bool draw_heading_only_page(ReportDocument* doc, const RunSettings& settings, std::string* err) {
+  const ReportLayout& layout = settings.summary_type == SUMMARY_TYPE_MODULE ? module_layout()
+                               : settings.summary_type == SUMMARY_TYPE_SRC  ? source_layout()
+                                                                            : exclusion_layout();
+  draw_heading(doc, layout, settings);
+  return end_page(doc, err);
+}
+
+}  // namespace
+
+std::string report_file_name(const RunSettings& settings) {
+  std::string kind = "_coverage_";
+  if (settings.summary_type == SUMMARY_TYPE_MODULE) {
+    kind = "_coverage_mod_";
+  } else if (settings.summary_type == SUMMARY_TYPE_SRC) {
+    kind = "_coverage_src_";
+  }
+  return without_extension(settings.project_file_name) + kind + settings.analyze_type + "_" +
+         settings.d + ".pdf";
+}
+
+bool make(const RunSettings& settings, const ExportTable& rows, std::string* err) {
+  ReportDocument doc;
+  if (!set_info(&doc, report_file_name(settings), err)) return false;
+  if (!print_string(&doc, settings, rows, err)) return false;
+  if (doc.page_count == 0 && !draw_heading_only_page(&doc, settings, err)) return false;
+  return save_document(&doc, err);
+}

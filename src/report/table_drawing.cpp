@@ -1,0 +1,246 @@
+#include "report/table_drawing.h"
+
+#include <algorithm>
+#include <string>
+
+#include "report/font_glyphs.h"
+
+namespace {
+
+// The style that applies to one cell once every command has been read.
+struct CellStyle {
+  double font_size = 0;  // 0: no FONT command covers the cell, nothing is drawn
+  bool align_right = false;
+  bool valign_middle = false;
+  bool background = false;
+  Rgb background_colour;
+};
+
+// A range resolved against the table: first..last inclusive, empty when first > last.
+struct Span {
+  int first_column;
+  int first_row;
+  int last_column;
+  int last_row;
+};
+
+int resolve_index(int index, int count) { return index < 0 ? count + index : index; }
+
+Span resolve(const CellRange& range, int columns, int rows) {
+  return Span{std::max(0, resolve_index(range.first_column, columns)),
+              std::max(0, resolve_index(range.first_row, rows)),
+              std::min(columns - 1, resolve_index(range.last_column, columns)),
+              std::min(rows - 1, resolve_index(range.last_row, rows))};
+}
+
+bool is_empty(const Span& span) {
+  return span.first_column > span.last_column || span.first_row > span.last_row;
+}
+
+// Table geometry: edges of columns (left to right) and rows (top to bottom), in points.
+struct Edges {
+  std::vector<double> column_x;  // columns + 1 edges
+  std::vector<double> row_y;     // rows + 1 edges, row_y[0] the table's top
+};
+
+Edges table_edges(const std::vector<double>& column_widths, const std::vector<double>& row_heights,
+                  double x, double y) {
+  Edges edges;
+  edges.column_x.push_back(x);
+  for (double width : column_widths) edges.column_x.push_back(edges.column_x.back() + width);
+  double height = 0;
+  for (double row_height : row_heights) height += row_height;
+  edges.row_y.push_back(y + height);
+  for (double row_height : row_heights) edges.row_y.push_back(edges.row_y.back() - row_height);
+  return edges;
+}
+
+void append_point(std::string* out, double x, double y) {
+  append_number(out, x);
+  out->push_back(' ');
+  append_number(out, y);
+}
+
+void append_line(std::string* out, double x1, double y1, double x2, double y2) {
+  append_point(out, x1, y1);
+  *out += " m ";
+  append_point(out, x2, y2);
+  *out += " l S\n";
+}
+
+void append_rectangle(std::string* out, double x, double y, double width, double height) {
+  append_point(out, x, y);
+  out->push_back(' ');
+  append_point(out, width, height);
+  *out += " re";
+}
+
+void append_colour(std::string* out, const Rgb& colour, const char* operator_name) {
+  append_number(out, colour.red);
+  out->push_back(' ');
+  append_number(out, colour.green);
+  out->push_back(' ');
+  append_number(out, colour.blue);
+  out->push_back(' ');
+  *out += operator_name;
+  out->push_back('\n');
+}
+
+void apply_style(const StyleCommand& command, const Span& span, int columns,
+                 std::vector<CellStyle>* styles) {
+  for (int row = span.first_row; row <= span.last_row; ++row) {
+    for (int column = span.first_column; column <= span.last_column; ++column) {
+      CellStyle& cell = (*styles)[row * columns + column];
+      switch (command.word) {
+        case StyleWord::FONT:
+          cell.font_size = command.number;
+          break;
+        case StyleWord::ALIGN:
+          cell.align_right = command.value == StyleValue::RIGHT;
+          break;
+        case StyleWord::VALIGN:
+          cell.valign_middle = command.value == StyleValue::MIDDLE;
+          break;
+        case StyleWord::BACKGROUND:
+          cell.background = true;
+          cell.background_colour = command.colour;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+void draw_backgrounds(std::string* out, const std::vector<CellStyle>& styles, const Edges& edges,
+                      int columns, int rows) {
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const CellStyle& cell = styles[row * columns + column];
+      if (!cell.background) continue;
+      *out += "q ";
+      append_colour(out, cell.background_colour, "rg");
+      append_rectangle(out, edges.column_x[column], edges.row_y[row + 1],
+                       edges.column_x[column + 1] - edges.column_x[column],
+                       edges.row_y[row] - edges.row_y[row + 1]);
+      *out += " f Q\n";
+    }
+  }
+}
+
+// The text of a cell without a copy when the cell already is text.
+std::string_view cell_display(const CellValue& cell, std::string* scratch) {
+  if (cell.kind == CellKind::text) return cell_text(cell);
+  *scratch = display_text(cell);
+  return *scratch;
+}
+
+void draw_cell_text(std::string* out, std::string_view text, const CellStyle& style,
+                    double left, double right, double top, double bottom, double* current_size) {
+  if (text.empty() || style.font_size <= 0) return;
+  const double size = style.font_size;
+  const double leading = LEADING_FACTOR * size;
+  const std::size_t line_count = std::count(text.begin(), text.end(), '\n') + 1;
+  const double block_height = static_cast<double>(line_count) * leading;
+  // The block sits on the bottom padding, or with MIDDLE is centred between the paddings; its
+  // first baseline lies one font size below the block's top.
+  const double block_top = style.valign_middle ? (top + bottom) / 2 + block_height / 2
+                                               : bottom + CELL_PADDING_Y + block_height;
+  if (size != *current_size) {
+    *out += FONT_RESOURCE;
+    *out += ' ';
+    append_number(out, size);
+    *out += " Tf\n";
+    *current_size = size;
+  }
+  double baseline = block_top - size;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    if (!line.empty()) {
+      double x = left + CELL_PADDING_X;
+      if (style.align_right) {
+        x = right - CELL_PADDING_X - static_cast<double>(text_width_units(line)) * size / 1000;
+      }
+      *out += "1 0 0 1 ";
+      append_point(out, x, baseline);
+      *out += " Tm ";
+      append_hex_text(line, out);
+      *out += " Tj\n";
+    }
+    baseline -= leading;
+    start = end + 1;
+  }
+}
+
+void draw_texts(std::string* out, const TableRows& rows, int row_total,
+                const std::vector<CellStyle>& styles, const Edges& edges, int columns) {
+  std::string scratch;
+  double current_size = 0;
+  *out += "BT\n";
+  for (int row = 0; row < row_total; ++row) {
+    const std::vector<CellValue>& cells = *rows[row];
+    const int present = std::min<int>(columns, static_cast<int>(cells.size()));
+    for (int column = 0; column < present; ++column) {
+      draw_cell_text(out, cell_display(cells[column], &scratch), styles[row * columns + column],
+                     edges.column_x[column], edges.column_x[column + 1], edges.row_y[row],
+                     edges.row_y[row + 1], &current_size);
+    }
+  }
+  *out += "ET\n";
+}
+
+void draw_lines(std::string* out, const StyleCommand& command, const Span& span,
+                const Edges& edges) {
+  const double left = edges.column_x[span.first_column];
+  const double right = edges.column_x[span.last_column + 1];
+  const double top = edges.row_y[span.first_row];
+  const double bottom = edges.row_y[span.last_row + 1];
+  append_colour(out, command.colour, "RG");
+  append_number(out, command.number);
+  *out += " w\n";
+  if (command.word == StyleWord::BOX) {
+    append_rectangle(out, left, bottom, right - left, top - bottom);
+    *out += " S\n";
+  } else if (command.word == StyleWord::INNERGRID) {
+    for (int column = span.first_column + 1; column <= span.last_column; ++column) {
+      append_line(out, edges.column_x[column], top, edges.column_x[column], bottom);
+    }
+    for (int row = span.first_row + 1; row <= span.last_row; ++row) {
+      append_line(out, left, edges.row_y[row], right, edges.row_y[row]);
+    }
+  } else if (command.word == StyleWord::LINEBELOW) {
+    for (int row = span.first_row; row <= span.last_row; ++row) {
+      append_line(out, left, edges.row_y[row + 1], right, edges.row_y[row + 1]);
+    }
+  }
+}
+
+}  // namespace
+
+void draw_table(ReportDocument* doc, const TableRows& rows, const std::vector<double>& column_widths,
+                const std::vector<double>& row_heights, const std::vector<StyleCommand>& style,
+                double x, double y) {
+  const int columns = static_cast<int>(column_widths.size());
+  const int row_total = static_cast<int>(std::min(rows.size(), row_heights.size()));
+  if (columns == 0 || row_total == 0) return;
+  const Edges edges = table_edges(column_widths, row_heights, x, y);
+  std::vector<CellStyle> styles(static_cast<std::size_t>(columns) * row_total);
+  for (const StyleCommand& command : style) {
+    const Span span = resolve(command.range, columns, row_total);
+    if (!is_empty(span)) apply_style(command, span, columns, &styles);
+  }
+  std::string* out = &doc->content;
+  draw_backgrounds(out, styles, edges, columns, row_total);
+  draw_texts(out, rows, row_total, styles, edges, columns);
+  for (const StyleCommand& command : style) {
+    const Span span = resolve(command.range, columns, row_total);
+    if (is_empty(span)) continue;
+    if (command.word == StyleWord::BOX || command.word == StyleWord::INNERGRID ||
+        command.word == StyleWord::LINEBELOW) {
+      draw_lines(out, command, span, edges);
+    }
+  }
+}
