@@ -12,21 +12,6 @@
 
 namespace {
 
-constexpr std::string_view PROJECT_EXTENSION = ".zlcprj";
-
-// Every occurrence removed in one pass from left to right; text brought together by a
-// removal is not searched again.
-std::string without_extension(const std::string& name) {
-  std::string base;
-  std::size_t start = 0;
-  for (std::size_t found; (found = name.find(PROJECT_EXTENSION, start)) != std::string::npos;
-       start = found + PROJECT_EXTENSION.size()) {
-    base.append(name, start, found - start);
-  }
-  base.append(name, start);
-  return base;
-}
-
 // Cuts the rows into pages and draws each the moment it is cut.
 bool draw_pages(ReportDocument* doc, const ReportLayout& layout, const RunSettings& settings,
                 const std::vector<std::vector<CellValue>>& table_rows,
@@ -85,17 +70,6 @@ bool draw_heading_only_page(ReportDocument* doc, const RunSettings& settings, st
 }
 
 }  // namespace
-
-std::string report_file_name(const RunSettings& settings) {
-  std::string kind = "_coverage_";
-  if (settings.summary_type == SUMMARY_TYPE_MODULE) {
-    kind = "_coverage_mod_";
-  } else if (settings.summary_type == SUMMARY_TYPE_SRC) {
-    kind = "_coverage_src_";
-  }
-  return without_extension(settings.project_file_name) + kind + settings.analyze_type + "_" +
-         settings.d + ".pdf";
-}
 
 bool make(const RunSettings& settings, const ExportTable& rows, std::string* err) {
   ReportDocument doc;

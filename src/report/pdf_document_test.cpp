@@ -1,0 +1,83 @@
+#include "report/pdf_document.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "report/pdf_readback_test_util.h"
+
+namespace {
+
+// Saves a document of `pages` pages, each holding one line of text, as `file_name`.
+bool save_pages(const std::string& file_name, int pages, std::string* err) {
+  ReportDocument doc;
+  if (!set_info(&doc, file_name, err) || !register_font(&doc, err)) return false;
+  for (int page = 0; page < pages; ++page) {
+    set_font(&doc, 10);
+    draw_string(&doc, 20, 500, "page " + std::to_string(page + 1));
+    if (!end_page(&doc, err)) return false;
+  }
+  return save_document(&doc, err);
+}
+
+TEST(PdfDocument, SavesLandscapePagesWithEmptyInfoAndReplacesTheOldFile) {
+  TempWorkingFolder folder;
+  std::string err;
+  ASSERT_TRUE(save_pages("report.pdf", 1, &err)) << err;
+  ASSERT_TRUE(save_pages("report.pdf", 3, &err)) << err;
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"report.pdf"});
+
+  QPDF pdf;
+  pdf.processFile("report.pdf");
+  const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  ASSERT_EQ(pages.size(), 3u);
+  for (const QPDFPageObjectHelper& page : pages) {
+    QPDFObjectHandle::Rectangle box =
+        const_cast<QPDFPageObjectHelper&>(page).getMediaBox().getArrayAsRectangle();
+    EXPECT_NEAR(box.urx - box.llx, 841.89, 0.01);
+    EXPECT_NEAR(box.ury - box.lly, 595.28, 0.01);
+  }
+  QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+  for (const char* key : {"/Author", "/Title", "/Subject"}) {
+    ASSERT_TRUE(info.hasKey(key)) << key;
+    EXPECT_EQ(info.getKey(key).getUTF8Value(), "") << key;
+  }
+  EXPECT_EQ(parse_content(read_page_contents("report.pdf")[2]).texts[0].text, "page 3");
+}
+
+TEST(PdfDocument, SameDrawingGivesTheSameBytes) {
+  TempWorkingFolder folder;
+  std::string err;
+  ASSERT_TRUE(save_pages("first.pdf", 2, &err)) << err;
+  ASSERT_TRUE(save_pages("second.pdf", 2, &err)) << err;
+  const std::string first = read_file("first.pdf");
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, read_file("second.pdf"));
+}
+
+TEST(PdfDocument, FailedSaveLeavesNoTemporaryFileAndTheOldFileIntact) {
+  TempWorkingFolder folder;
+  std::filesystem::create_directory("taken.pdf");
+  {
+    std::ofstream("taken.pdf/inside") << "kept";
+    std::ofstream("plain") << "a file, not a folder";
+  }
+  const struct {
+    const char* file_name;
+    const char* message;
+  } cases[] = {
+      {"missing/report.pdf", "missing/report.pdf: cannot write the report: No such file or directory"},
+      {"plain/report.pdf", "plain/report.pdf: cannot write the report: Not a directory"},
+      // The temporary file is written, but cannot be renamed over a folder.
+      {"taken.pdf", "taken.pdf: cannot write the report: Is a directory"},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_FALSE(save_pages(c.file_name, 1, &err)) << c.file_name;
+    EXPECT_EQ(err, c.message);
+  }
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"plain", "taken.pdf"}));
+  EXPECT_EQ(read_file("taken.pdf/inside"), "kept");
+}
+
+}  // namespace
