@@ -1,0 +1,130 @@
+#include "export/encoding_detect.h"
+
+#include <uchardet/uchardet.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Detector names that are renamed for the decoder. Shift_JIS exports come from Windows tools,
+// which write code page 932: its vendor characters (①, ㈱, Roman numerals) are not Shift_JIS
+// and would fail to decode. Pure ASCII is read as UTF-8, of which it is a part. Every other
+// name (EUC-JP, ISO-2022-JP, UTF-8, the single-byte sets) is one glibc's iconv knows as it is;
+// UTF-16 and UTF-32 are settled by the byte-order mark in decoder_name().
+constexpr std::pair<std::string_view, std::string_view> DETECTOR_TO_DECODER[] = {
+    {"ASCII", "UTF-8"},
+    {"SHIFT_JIS", "CP932"},
+};
+
+constexpr std::string_view JAPANESE_CAPABLE_DECODERS[] = {
+    "UTF-8",    "CP932",    "EUC-JP",   "ISO-2022-JP",
+    "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE",
+};
+
+bool starts_with_bytes(std::string_view bytes, std::string_view prefix) {
+  return bytes.substr(0, prefix.size()) == prefix;
+}
+
+// UTF-16 or UTF-32 with the byte order fixed: a byte-order mark decides; without one, the
+// order in the detector's name, or big-endian as for unmarked text.
+std::string unicode_with_byte_order(std::string_view detected, std::string_view bytes) {
+  const bool utf32 = detected.starts_with("UTF-32");
+  const std::string_view little_mark =
+      utf32 ? std::string_view("\xFF\xFE\x00\x00", 4) : std::string_view("\xFF\xFE", 2);
+  const std::string_view big_mark =
+      utf32 ? std::string_view("\x00\x00\xFE\xFF", 4) : std::string_view("\xFE\xFF", 2);
+  const std::string base = utf32 ? "UTF-32" : "UTF-16";
+  if (starts_with_bytes(bytes, little_mark)) return base + "LE";
+  if (starts_with_bytes(bytes, big_mark)) return base + "BE";
+  if (detected.ends_with("LE")) return base + "LE";
+  return base + "BE";
+}
+
+}  // namespace
+
+std::string detect_encoding(std::string_view bytes) {
+  uchardet_t detector = uchardet_new();
+  if (detector == nullptr) return {};
+  // libuchardet 0.0.7 has no call saying it is sure, so it is fed every line; the bytes are
+  // already in memory, so this is one pass over them.
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const void* line_feed = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
+    const std::size_t stop =
+        line_feed == nullptr
+            ? bytes.size()
+            : static_cast<std::size_t>(static_cast<const char*>(line_feed) - bytes.data()) + 1;
+    // A failure here (out of memory) leaves a weaker answer, which is checked all the same.
+    uchardet_handle_data(detector, bytes.data() + start, stop - start);
+    start = stop;
+  }
+  uchardet_data_end(detector);
+  const char* charset = uchardet_get_charset(detector);
+  std::string name = charset == nullptr ? "" : charset;
+  uchardet_delete(detector);
+  return name;
+}
+
+std::string decoder_name(std::string_view detected, std::string_view bytes) {
+  if (detected.starts_with("UTF-16") || detected.starts_with("UTF-32")) {
+    return unicode_with_byte_order(detected, bytes);
+  }
+  for (const auto& [detector, decoder] : DETECTOR_TO_DECODER) {
+    if (detected == detector) return std::string(decoder);
+  }
+  return std::string(detected);
+}
+
+bool is_japanese_capable(std::string_view decoder) {
+  return std::find(std::begin(JAPANESE_CAPABLE_DECODERS), std::end(JAPANESE_CAPABLE_DECODERS),
+                   decoder) != std::end(JAPANESE_CAPABLE_DECODERS);
+}
+
+bool header_has_non_ascii(std::string_view bytes) {
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t stop = start;
+    bool blank = true;
+    bool non_ascii = false;
+    while (stop < bytes.size() && bytes[stop] != '\n' && bytes[stop] != '\r') {
+      if (bytes[stop] != ' ' && bytes[stop] != '\t') blank = false;
+      if (static_cast<unsigned char>(bytes[stop]) > 0x7F) non_ascii = true;
+      ++stop;
+    }
+    if (!blank) return non_ascii;
+    start = stop + 1;
+  }
+  return false;
+}
+
+// uchardet's answer is kept wherever it is sound, and tried first. It is unsound when it
+// names an encoding that cannot hold Japanese while the header (whose column names are
+// Japanese) holds non-ASCII bytes: uchardet 0.0.7 calls large CP932 exports with Japanese
+// names ISO-8859-x, which decode without error into mojibake. An answer that does not decode
+// the whole export strictly is unsound too; so is no answer at all (an empty file, or bytes it
+// cannot place), and then the candidates alone are tried.
+//
+// The candidates go from the most selective strict decoding to the least, so that the first
+// one that decodes the whole export is almost certainly the real one:
+// - UTF-8 first: every non-ASCII byte must belong to a well-formed multi-byte sequence of
+//   strictly bounded lead and continuation bytes. Japanese text in EUC-JP or CP932 breaks that
+//   within its first few characters.
+// - EUC-JP next: both bytes of every character lie in 0xA1-0xFE (or follow the single shifts
+//   0x8E and 0x8F), and 0x80-0x9F stand for nothing else. CP932 text fails on its lead bytes
+//   0x81-0x9F, on trail bytes below 0xA1, and on half-width kana standing alone.
+// - CP932 last: nearly any byte pair with a lead byte in 0x81-0x9F or 0xE0-0xFC decodes, and
+//   single bytes 0xA1-0xDF are half-width kana, so EUC-JP and even UTF-8 text would often pass
+//   as CP932 mojibake if it were tried earlier.
+std::vector<std::string> encodings_to_try(std::string_view detected, std::string_view bytes) {
+  std::vector<std::string> encodings;
+  const std::string answer = decoder_name(detected, bytes);
+  if (!answer.empty() && (is_japanese_capable(answer) || !header_has_non_ascii(bytes))) {
+    encodings.push_back(answer);
+  }
+  for (std::string_view candidate : JAPANESE_CANDIDATES) {
+    if (candidate != answer) encodings.emplace_back(candidate);
+  }
+  return encodings;
+}

@@ -1,0 +1,145 @@
+// read_export_table(): the decoded export cut into records in one pass, then typed column by
+// column into the compact table.
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+#include "export/column_typing.h"
+#include "export/export_reading.h"
+#include "export/export_records.h"
+#include "export/located_error.h"
+
+namespace {
+
+// Text cells are 32-bit offsets into the text, and values rewritten on reading (doubled
+// quotes, line ends inside quotes) are appended to it and can reach its size again, so the
+// text must stay below half the offset range.
+constexpr std::size_t MAX_TEXT_SIZE = (std::size_t{MISSING_TEXT_SIZE} - 1) / 2;
+
+// An upper bound on the number of records, used to size the table once. Reserving only claims
+// address space: pages are used as rows fill them.
+std::size_t record_count_bound(std::string_view text) {
+  std::size_t line_ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  if (line_ends == 0) line_ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+  return line_ends + 1;
+}
+
+// The last line of the text, at least 1.
+std::size_t last_line(const RecordCursor& cursor) {
+  const std::string_view text = cursor.text;
+  const bool ends_with_line_end = !text.empty() && (text.back() == '\n' || text.back() == '\r');
+  return std::max<std::size_t>(1, ends_with_line_end ? cursor.line - 1 : cursor.line);
+}
+
+// Reads every data record into table->slots as text spans, noting per column what its fields
+// allow. False with a message on a malformed record.
+bool read_data_records(RecordCursor* cursor, ExportTable* table,
+                       std::vector<ColumnTyping>* typings, std::string* err) {
+  const std::size_t columns = table->column_count;
+  const std::size_t records = record_count_bound(cursor->text);
+  // A short record is completed with missing cells, so a wide header over many short lines
+  // could ask for far more slots than the text has bytes; only sensible sizes are reserved.
+  if (records <= cursor->text.size() / columns + 1) table->slots.reserve(records * columns);
+  table->record_lines.reserve(records);
+  std::vector<TextSpan> fields;
+  std::size_t line = 0;
+  for (;;) {
+    const RecordStatus status = read_record(cursor, columns, &fields, &line, err);
+    if (status == RecordStatus::error) return false;
+    if (status == RecordStatus::end) return true;
+    const std::size_t row = table->record_lines.size();
+    for (std::size_t column = 0; column < columns; ++column) {
+      const TextSpan span = column < fields.size() ? fields[column] : MISSING_SPAN;
+      note_field(&(*typings)[column], span_text(*cursor, span), span.size == MISSING_TEXT_SIZE,
+                 row);
+      CellSlot slot;
+      slot.text = span;
+      table->slots.push_back(slot);
+    }
+    table->record_lines.push_back(static_cast<std::uint32_t>(line));
+  }
+}
+
+// The message for the first integer beyond 64 bits, in file order, that decides a column.
+bool check_integer_range(const ExportTable& table, const std::vector<ColumnTyping>& typings,
+                         std::string* err) {
+  std::size_t first_row = NO_ROW;
+  std::size_t first_column = 0;
+  for (std::size_t column = 0; column < typings.size(); ++column) {
+    if (has_out_of_range_integer(typings[column]) &&
+        typings[column].out_of_range_row < first_row) {
+      first_row = typings[column].out_of_range_row;
+      first_column = column;
+    }
+  }
+  if (first_row == NO_ROW) return true;
+  const TextSpan span = table.slots[first_row * table.column_count + first_column].text;
+  *err = located_error(table.export_name, table.record_lines[first_row],
+                       "integer outside the 64-bit range",
+                       std::string_view(table.text).substr(span.offset, span.size));
+  return false;
+}
+
+// Turns the spans of integer and real columns into their numbers, row by row.
+void type_slots(ExportTable* table) {
+  const std::size_t columns = table->column_count;
+  if (std::all_of(table->column_kinds.begin(), table->column_kinds.end(),
+                  [](ColumnKind kind) { return kind == ColumnKind::text; })) {
+    return;
+  }
+  const std::string_view text = table->text;
+  for (std::size_t first = 0; first < table->slots.size(); first += columns) {
+    for (std::size_t column = 0; column < columns; ++column) {
+      const ColumnKind kind = table->column_kinds[column];
+      if (kind == ColumnKind::text) continue;
+      CellSlot& slot = table->slots[first + column];
+      const TextSpan span = slot.text;
+      const std::string_view field =
+          span.size == MISSING_TEXT_SIZE ? std::string_view() : text.substr(span.offset, span.size);
+      slot = typed_slot(kind, span, field);
+    }
+  }
+}
+
+bool read_table(DecodedExport* decoded, ExportTable* table, std::string* err) {
+  *table = ExportTable{};
+  table->export_name = std::move(decoded->export_name);
+  table->text = std::move(decoded->text);
+  if (table->text.size() > MAX_TEXT_SIZE) {
+    *err = located_error(table->export_name, 0, "export too large: more than 2 GiB of text");
+    return false;
+  }
+  RecordCursor cursor;
+  cursor.export_name = table->export_name;
+  cursor.text = table->text;
+  std::vector<TextSpan> header;
+  std::size_t header_line = 0;
+  const RecordStatus status = read_record(&cursor, std::numeric_limits<std::size_t>::max(),
+                                          &header, &header_line, err);
+  if (status == RecordStatus::error) return false;
+  if (status == RecordStatus::end) {
+    *err = located_error(table->export_name, last_line(cursor),
+                         "no header line before the end of the file");
+    return false;
+  }
+  table->column_count = header.size();
+  std::vector<ColumnTyping> typings(table->column_count);
+  if (!read_data_records(&cursor, table, &typings, err)) return false;
+  // Rewritten values go behind the text, where their offsets already point.
+  table->text += cursor.unescaped;
+  for (const ColumnTyping& typing : typings) table->column_kinds.push_back(column_kind(typing));
+  if (!check_integer_range(*table, typings, err)) return false;
+  type_slots(table);
+  return true;
+}
+
+}  // namespace
+
+bool read_export_table(DecodedExport decoded, ExportTable* table, std::string* err) {
+  try {
+    return read_table(&decoded, table, err);
+  } catch (const std::exception& e) {  // out of memory on a huge export
+    *err = located_error(table->export_name, 0, std::string("cannot read the export: ") + e.what());
+    return false;
+  }
+}
