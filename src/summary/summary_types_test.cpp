@@ -1,0 +1,51 @@
+#include "summary/summary_types.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "summary/summary_test_cells.h"
+
+namespace {
+
+// Small maps compare keys directly and larger ones go through the hash index; both must keep
+// first-insertion order and treat equal keys alike. 300 keys cross the switch and several
+// rebuilds of the index.
+TEST(OrderedCellMap, KeepsInsertionOrderAndKeyEqualityAtEverySize) {
+  constexpr int KEY_COUNT = 300;
+  std::vector<std::string> texts;
+  texts.reserve(KEY_COUNT);
+  for (int i = 0; i < KEY_COUNT; ++i) texts.push_back(std::to_string(i));
+
+  OrderedCellMap<int> map;
+  for (int i = 0; i < KEY_COUNT; ++i) {
+    // The integer i and the text "i" are two keys.
+    insert_entry(&map, I(i)) = i;
+    insert_entry(&map, T(texts[i])) = -i;
+    ASSERT_EQ(map.entries.size(), static_cast<std::size_t>(2 * (i + 1)));
+    // Every key inserted so far is found, also as the equal real.
+    for (int j = 0; j <= i; ++j) {
+      ASSERT_NE(find_entry(&map, R(j)), nullptr) << j << " after " << i;
+      ASSERT_EQ(*find_entry(&map, R(j)), j);
+      ASSERT_EQ(*find_entry(&map, T(texts[j])), -j);
+    }
+    ASSERT_EQ(find_entry(&map, I(i + 1)), nullptr);
+    ASSERT_EQ(find_entry(&map, R(i + 0.5)), nullptr);
+    ASSERT_EQ(find_entry(&map, M()), nullptr);
+  }
+  // Inserting an existing key, in either numeric kind, adds nothing and keeps its value.
+  insert_entry(&map, R(7.0)) += 100;
+  EXPECT_EQ(map.entries.size(), static_cast<std::size_t>(2 * KEY_COUNT));
+  EXPECT_EQ(*find_entry(&map, I(7)), 107);
+  // Missing cells are one key, appended at the end.
+  insert_entry(&map, M()) = 1;
+  insert_entry(&map, M()) += 1;
+  EXPECT_EQ(*find_entry(&map, M()), 2);
+  for (int i = 0; i < KEY_COUNT; ++i) {
+    EXPECT_EQ(kind_and_text(map.entries[2 * i].first), "int " + texts[i]);
+    EXPECT_EQ(kind_and_text(map.entries[2 * i + 1].first), "text " + texts[i]);
+  }
+  EXPECT_EQ(kind_and_text(map.entries.back().first), "missing nan");
+}
+
+}  // namespace
