@@ -7,7 +7,7 @@
 
 #include "export/encoding_detect.h"
 #include "export/export_reading.h"
-#include "export/export_test_files.h"
+#include "export/export_test_support.h"
 #include "export/strict_decode.h"
 
 using namespace std::literals;

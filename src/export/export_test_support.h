@@ -1,4 +1,4 @@
-// Temporary files for the export tests: each test gets its own directory, removed afterwards.
+// Helpers of the export tests: temporary files, and cells spelt out for tables of cases.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "export/cell_value.h"
+
+// A directory of its own for each test, removed afterwards.
 struct TemporaryDirectory {
   std::filesystem::path path;
   TemporaryDirectory() {
@@ -31,3 +34,18 @@ struct TemporaryDirectory {
     return file.string();
   }
 };
+
+// A cell as the tests spell it: "i:12", "r:12.0", "t:a.c", or "-" for missing.
+inline std::string describe(const CellValue& cell) {
+  switch (cell.kind) {
+    case CellKind::integer:
+      return "i:" + display_text(cell);
+    case CellKind::real:
+      return "r:" + display_text(cell);
+    case CellKind::text:
+      return "t:" + std::string(cell_text(cell));
+    case CellKind::missing:
+      break;
+  }
+  return "-";
+}
