@@ -8,9 +8,7 @@ std::uint32_t chars_per_line(int width_mm) {
   return chars < 1 ? 1u : static_cast<std::uint32_t>(chars);
 }
 
-static bool is_continuation_byte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+static bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // Text is valid UTF-8 by the time it reaches the summary, so every byte that does not continue
 // a sequence starts one code point.
@@ -84,8 +82,8 @@ SourceRowCells getsrcrepolinecount(TextStore* store, const CellValue& module,
   return cells;
 }
 
-ExclusionRowCells getexclinecount(TextStore* store, const CellValue& module,
-                                  const CellValue& src, const CellValue& func) {
+ExclusionRowCells getexclinecount(TextStore* store, const CellValue& module, const CellValue& src,
+                                  const CellValue& func) {
   std::uint32_t module_lines = 0;
   std::uint32_t src_lines = 0;
   std::uint32_t func_lines = 0;

@@ -47,10 +47,9 @@ ModuleRowCells getmodrepolinecount(TextStore* store, const CellValue& module);
 
 // The module and source cells of a source-table row, each wrapped on its own, and the row's
 // line count: the larger of the two when either needs more than one line, otherwise 1.
-SourceRowCells getsrcrepolinecount(TextStore* store, const CellValue& module,
-                                   const CellValue& src);
+SourceRowCells getsrcrepolinecount(TextStore* store, const CellValue& module, const CellValue& src);
 
 // The module, source and function cells of an exclusion row, each wrapped on its own, and the
 // row's line count: the largest of the three when any needs more than one line, otherwise 1.
-ExclusionRowCells getexclinecount(TextStore* store, const CellValue& module,
-                                  const CellValue& src, const CellValue& func);
+ExclusionRowCells getexclinecount(TextStore* store, const CellValue& module, const CellValue& src,
+                                  const CellValue& func);

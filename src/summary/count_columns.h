@@ -30,5 +30,4 @@ inline constexpr std::size_t ROW_CELLS_NEEDED = PASSED_BRANCH_COLUMN + 1;
 std::string cell_as_written(const CellValue& cell);
 
 // `<name> (column <n>) of module "<module>", source "<source>"`, for messages.
-std::string count_place(const CountColumn& count, const CellValue& module,
-                        const CellValue& src);
+std::string count_place(const CountColumn& count, const CellValue& module, const CellValue& src);

@@ -47,10 +47,10 @@ SourceRecord& setdict(ModuleTable* table, const ExportRow& row) {
 // left as stored, so a pair's first "X" stays and a later "X" is ignored; otherwise the stored
 // value becomes the whole-number sum. Values that are neither "X" nor whole numbers (a missing
 // count, text such as 12.5) have no sum: the merge fails rather than guess one.
-static bool merge_counts(SourceRecord* record, const ExportRow& row,
-                         std::string_view export_name, std::size_t line, std::string* err) {
+static bool merge_counts(SourceRecord* record, const ExportRow& row, std::string_view export_name,
+                         std::size_t line, std::string* err) {
   // Checked for all four counts before any is stored, so a failed merge leaves the record whole.
-  std::array<std::int64_t, std::size(COUNT_COLUMNS)> sums{};
+  std::array<std::optional<std::int64_t>, std::size(COUNT_COLUMNS)> sums{};
   for (std::size_t i = 0; i < std::size(COUNT_COLUMNS); ++i) {
     const CountColumn& count = COUNT_COLUMNS[i];
     const CellValue& stored = record->*count.field;
@@ -61,7 +61,7 @@ static bool merge_counts(SourceRecord* record, const ExportRow& row,
       *err = located_error(export_name, line,
                            count_place(count, row[MODULE_COLUMN], row[SRC_COLUMN]) +
                                " cannot be added to the value of an earlier row, which is "
-                                   "neither a whole number nor \"X\"",
+                               "neither a whole number nor \"X\"",
                            cell_as_written(stored));
       return false;
     }
@@ -73,7 +73,8 @@ static bool merge_counts(SourceRecord* record, const ExportRow& row,
                            cell_as_written(cell));
       return false;
     }
-    if (!add_counts(*stored_value, *cell_value, &sums[i])) {
+    std::int64_t sum = 0;
+    if (!add_counts(*stored_value, *cell_value, &sum)) {
       *err = located_error(export_name, line,
                            count_place(count, row[MODULE_COLUMN], row[SRC_COLUMN]) +
                                " adds up beyond the 64-bit range; the sum so far is " +
@@ -81,11 +82,10 @@ static bool merge_counts(SourceRecord* record, const ExportRow& row,
                            cell_as_written(cell));
       return false;
     }
+    sums[i] = sum;
   }
   for (std::size_t i = 0; i < std::size(COUNT_COLUMNS); ++i) {
-    const CountColumn& count = COUNT_COLUMNS[i];
-    if (is_x_mark(record->*count.field) || is_x_mark(row[count.column])) continue;
-    record->*count.field = integer_cell(sums[i]);
+    if (sums[i]) record->*COUNT_COLUMNS[i].field = integer_cell(*sums[i]);
   }
   return true;
 }
@@ -113,8 +113,8 @@ bool walk_row(RowWalk* walk, TextStore* store, ExportRow* row, std::string_view 
   }
   CellValue& module = (*row)[MODULE_COLUMN];
   if (is_missing(module) || is_empty_text(module)) {
-    module = stored_text_cell(store, std::string(EMPTY_MODULE_KEY_PREFIX) +
-                                         std::to_string(walk->empty_module_num));
+    module = stored_text_cell(
+        store, std::string(EMPTY_MODULE_KEY_PREFIX) + std::to_string(walk->empty_module_num));
     ++walk->empty_module_num;
     setdict(&walk->empty_module_dic, *row);
     return true;

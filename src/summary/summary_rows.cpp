@@ -83,7 +83,8 @@ static bool module_rows(const ModuleTable& table, LineCountMap* new_line_dict, T
     std::array<ModuleTotal, 4> totals{};
     if (!add_up_module(sources, module_in_messages, &totals, err)) return false;
 
-    const CellValue shown = kind == EMPTY_MODULE_DICTIONARY ? text_cell(NO_MODULE_MARK) : module_key;
+    const CellValue shown =
+        kind == EMPTY_MODULE_DICTIONARY ? text_cell(NO_MODULE_MARK) : module_key;
     const ModuleRowCells module = getmodrepolinecount(store, shown);
     new_line_dict->counts.push_back(module.line_count);
 
@@ -168,16 +169,15 @@ static bool source_rows(ModuleTable* table, LineCountMap* new_line_dict, TableKi
       const SourceRowCells cells = getsrcrepolinecount(store, shown, record.src);
       new_line_dict->counts.push_back(cells.line_count);
       rows->push_back({cells.module, cells.src, record.validTP, record.passedTP, record.branch,
-                       record.passedbranch, round1(record.C0coverage),
-                       round1(record.C1coverage)});
+                       record.passedbranch, round1(record.C0coverage), round1(record.C1coverage)});
     }
   }
   return true;
 }
 
 bool createPDFList(ModuleTable* table, LineCountMap* new_line_dict, TableKind kind,
-                   std::string_view summary_type, TextStore* store,
-                   std::vector<SummaryRow>* rows, std::string* err) {
+                   std::string_view summary_type, TextStore* store, std::vector<SummaryRow>* rows,
+                   std::string* err) {
   if (summary_type == SUMMARY_TYPE_MODULE) {
     return module_rows(*table, new_line_dict, kind, store, rows, err);
   }
