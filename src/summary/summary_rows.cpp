@@ -108,7 +108,8 @@ static bool module_rows(const ModuleTable& table, LineCountMap* new_line_dict, T
 
 // Stores passed × 100 / total into *coverage when the total is neither "X" nor 0; leaves it
 // untouched otherwise. A total that is not a whole number, or a passed count that is "X" or
-// not a whole number beside a real total, has no coverage and fails.
+// not a whole number beside a total other than 0, has no coverage and fails: a report must not
+// print a figure that nothing defines.
 static bool source_coverage(const SourceRecord& record, const CountColumn& passed_count,
                             const CountColumn& total_count, const CellValue& module_in_messages,
                             CellValue* coverage, std::string* err) {

@@ -29,7 +29,8 @@ struct SourceRecord {
 };
 
 // One slot of a map's hash index: part of the key's hash, to skip most key comparisons, and
-// the position of the entry plus one (0 marks a free slot).
+// the position of the entry plus one (0 marks a free slot). Positions fit in 32 bits because an
+// export's rows are numbered in 32 bits too.
 struct CellIndexSlot {
   std::uint32_t hash = 0;
   std::uint32_t entry_plus_one = 0;
