@@ -1,6 +1,7 @@
 // read_export_table(): the decoded export cut into records in one pass, then typed column by
 // column into the compact table.
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <limits>
 
@@ -18,9 +19,20 @@ constexpr std::size_t MAX_TEXT_SIZE = (std::size_t{MISSING_TEXT_SIZE} - 1) / 2;
 
 // An upper bound on the number of records, used to size the table once. Reserving only claims
 // address space: pages are used as rows fill them.
+std::size_t count_byte(std::string_view text, char byte) {
+  std::size_t count = 0;
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  while ((at = static_cast<const char*>(std::memchr(at, byte, end - at))) != nullptr) {
+    ++count;
+    ++at;
+  }
+  return count;
+}
+
 std::size_t record_count_bound(std::string_view text) {
-  std::size_t line_ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-  if (line_ends == 0) line_ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+  std::size_t line_ends = count_byte(text, '\n');
+  if (line_ends == 0) line_ends = count_byte(text, '\r');
   return line_ends + 1;
 }
 

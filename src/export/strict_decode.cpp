@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -122,14 +123,16 @@ static bool decode_with_iconv(std::string_view bytes, const std::string& encodin
     return false;
   }
   out->clear();
-  out->reserve(bytes.size() * MAX_UTF8_BYTES_PER_INPUT_BYTE);
-  const auto chunk = std::make_unique_for_overwrite<char[]>(ICONV_CHUNK_SIZE);
+  const std::size_t most = bytes.size() * MAX_UTF8_BYTES_PER_INPUT_BYTE;
+  out->reserve(most);
+  const std::size_t chunk_size = std::min(ICONV_CHUNK_SIZE, most + 16);
+  const auto chunk = std::make_unique_for_overwrite<char[]>(chunk_size);
   char* in = const_cast<char*>(bytes.data());  // iconv does not write to its input
   std::size_t in_left = bytes.size();
   bool ok = true;
   for (;;) {
     char* written = chunk.get();
-    std::size_t room = ICONV_CHUNK_SIZE;
+    std::size_t room = chunk_size;
     // A null input flushes the shift state of stateful encodings such as ISO-2022-JP.
     const std::size_t result = in_left > 0 ? iconv(converter, &in, &in_left, &written, &room)
                                            : iconv(converter, nullptr, nullptr, &written, &room);
