@@ -1,5 +1,7 @@
 #include "report/pdf_document.h"
 
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <fcntl.h>
@@ -54,6 +56,23 @@ std::string identity_to_unicode_cmap() {
   return cmap;
 }
 
+// zlib's level 1: content streams of text operators and hex codes compress almost as well
+// as at the default level, in a third of the time, which matters for reports of thousands
+// of pages.
+constexpr int FLATE_LEVEL = 1;
+
+// Each page's content is compressed the moment the page ends, so that a report of thousands
+// of pages holds a fifth of its content's size in memory until it is written. The writer
+// keeps streams that are already Flate-compressed as they are.
+void compress_content(const std::string& content, std::string* compressed) {
+  compressed->clear();
+  Pl_Flate::setCompressionLevel(FLATE_LEVEL);
+  Pl_String sink("page content", nullptr, *compressed);
+  Pl_Flate deflate("page content", &sink, Pl_Flate::a_deflate);
+  deflate.write(reinterpret_cast<const unsigned char*>(content.data()), content.size());
+  deflate.finish();
+}
+
 std::string page_box() {
   std::string box = "[0 0 ";
   append_number(&box, PAGE_WIDTH);
@@ -77,6 +96,7 @@ mode_t new_file_mode() {
 // Writes the document through an open stream; false with QPDF's message on failure.
 bool write_pdf(QPDF* pdf, const std::string& description, FILE* file, std::string* err) {
   try {
+    Pl_Flate::setCompressionLevel(FLATE_LEVEL);
     QPDFWriter writer(*pdf, description.c_str(), file, false);
     writer.setStreamDataMode(qpdf_s_compress);
     writer.setObjectStreamMode(qpdf_o_generate);
@@ -173,7 +193,9 @@ void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8)
 bool end_page(ReportDocument* doc, std::string* err) {
   try {
     QPDF& pdf = *doc->pdf;
-    QPDFObjectHandle contents = pdf.newStream(doc->content);
+    compress_content(doc->content, &doc->compressed);
+    QPDFObjectHandle contents = pdf.newStream(doc->compressed);
+    contents.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
     QPDFObjectHandle page = pdf.makeIndirectObject(
         QPDFObjectHandle::parse("<< /Type /Page /MediaBox " + page_box() + " >>"));
     page.replaceKey("/Parent", doc->pages);

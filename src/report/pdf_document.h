@@ -38,6 +38,7 @@ struct ReportDocument {
   bool font_registered = false;
   double font_size = 0;   // of draw_string; 0 until set_font
   std::string content;    // the content stream of the page being drawn
+  std::string compressed;  // the same, compressed; reused from page to page
   std::size_t page_count = 0;
 };
 
