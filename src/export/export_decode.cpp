@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,7 +36,7 @@ static bool read_whole_file(const std::string& path, std::string* bytes, std::st
   bytes->resize(expected + 1);
   std::size_t filled = 0;
   for (;;) {
-    if (filled == bytes->size()) bytes->resize(bytes->size() + READ_BLOCK_SIZE);
+    if (filled == bytes->size()) bytes->resize(std::max(2 * bytes->size(), READ_BLOCK_SIZE));
     const ssize_t got = ::read(fd, bytes->data() + filled, bytes->size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;

@@ -55,7 +55,9 @@ TEST(ExportReadingRobustness, AnyTextGivesAConsistentTableOrALocatedError) {
 
 TEST(ExportReadingRobustness, AnyBytesDecodeToUtf8OrStopInsideThem) {
   std::mt19937 random(932);
-  const std::string_view alphabet = "a\n\r\x00\x1B$B(\x80\x81\x87\x8E\x8F\xA1\xA4\xB6\xDF\xE0\xE3\xED\xEF\xF4\xFC\xFD\xFE\xFF"sv;
+  const std::string_view alphabet =
+      "a\n\r\x00\x1B$B(\x80\x81\x87\x8E\x8F\xA1\xA4\xB6\xDF\xE0\xE3\xED\xEF\xF4\xFC\xFD"
+      "\xFE\xFF"sv;
   for (int round = 0; round < 2000; ++round) {
     const std::string bytes = random_text(&random, alphabet, 24);
     for (const std::string encoding : {"UTF-8", "EUC-JP", "CP932", "UTF-16LE", "ISO-2022-JP"}) {

@@ -17,8 +17,6 @@ namespace {
 // text must stay below half the offset range.
 constexpr std::size_t MAX_TEXT_SIZE = (std::size_t{MISSING_TEXT_SIZE} - 1) / 2;
 
-// An upper bound on the number of records, used to size the table once. Reserving only claims
-// address space: pages are used as rows fill them.
 std::size_t count_byte(std::string_view text, char byte) {
   std::size_t count = 0;
   const char* at = text.data();
@@ -30,6 +28,8 @@ std::size_t count_byte(std::string_view text, char byte) {
   return count;
 }
 
+// An upper bound on the number of records, used to size the table once. Reserving only claims
+// address space: pages are used as rows fill them.
 std::size_t record_count_bound(std::string_view text) {
   std::size_t line_ends = count_byte(text, '\n');
   if (line_ends == 0) line_ends = count_byte(text, '\r');
@@ -72,7 +72,8 @@ bool read_data_records(RecordCursor* cursor, ExportTable* table,
   }
 }
 
-// The message for the first integer beyond 64 bits, in file order, that decides a column.
+// False, with a message naming it, when an integer beyond 64 bits decides a column's kind; the
+// first such integer in file order is named.
 bool check_integer_range(const ExportTable& table, const std::vector<ColumnTyping>& typings,
                          std::string* err) {
   std::size_t first_row = NO_ROW;

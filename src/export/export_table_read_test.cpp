@@ -49,7 +49,8 @@ void check(const ReaderCase& c) {
 
 TEST(ExportReader, Records) {
   const ReaderCase cases[] = {
-      {"one row of every usual kind", "h1,h2,h3,h4,h5,h6,h7,h8,h9\nf1,a.c,ModA,10,8,80.0,4,3,75.0\n",
+      {"one row of every usual kind",
+       "h1,h2,h3,h4,h5,h6,h7,h8,h9\nf1,a.c,ModA,10,8,80.0,4,3,75.0\n",
        {{"t:f1", "t:a.c", "t:ModA", "i:10", "i:8", "r:80.0", "i:4", "i:3", "r:75.0"}}, {2}},
       {"a quoted comma, a quoted empty field, an empty module", "f,s,m\n\"x,y\",\"\",z\nf2,,\n",
        {{"t:x,y", "-", "t:z"}, {"t:f2", "-", "-"}}, {2, 3}},

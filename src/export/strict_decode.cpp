@@ -34,7 +34,7 @@ static void set_failure(std::string_view bytes, std::size_t offset, bool truncat
   failure->unknown_encoding = false;
   failure->truncated = truncated;
   failure->offset = offset;
-  failure->byte = static_cast<unsigned char>(bytes[offset]);
+  failure->byte = offset < bytes.size() ? static_cast<unsigned char>(bytes[offset]) : 0;
   failure->line = 1 + count_line_ends(decoded_before);
 }
 
@@ -104,7 +104,7 @@ static bool decode_utf8(std::string_view bytes, std::string* out, DecodeFailure*
 // or npos. In EUC-JP every byte from 0x80 to 0x9F other than the single shifts 0x8E and 0x8F
 // stands alone (trail bytes are 0xA1 and above), so the scan needs no decoding. No export holds
 // C1 controls, while the lead bytes of CP932 fall on them: taking them as characters would let
-// CP932 text such as "㈱" (87 8D) pass as EUC-JP.
+// CP932 text such as "㈱" (87 8A) pass as EUC-JP.
 static std::size_t euc_jp_c1_offset(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
