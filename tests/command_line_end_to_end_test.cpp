@@ -173,7 +173,8 @@ TEST(CommandLineEndToEnd, MissingExportEndsTheRunWithoutReport) {
     run.environment.insert(run.environment.end(), c.environment.begin(), c.environment.end());
     const ProcessResult result = run_covreport(run);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.err.rfind("covreport: error: ", 0), 0u) << result.err;
+    // The stand-in's own complaint may come first: the tool shares the console.
+    EXPECT_NE(result.err.find("covreport: error: "), std::string::npos) << result.err;
     EXPECT_TRUE(pdf_files(folder.path).empty());
   }
 }

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Benchmarks covreport end to end on generated exports of 10,000, 100,000 and 1,000,000 rows,
+# for the source and the module report, through the ZelcovCmd stand-in.
+#
+# usage: bench/run.sh [RUNS]      (default 5 runs per size and kind)
+#
+# Prints, per size and kind: median and range of wall time, median user and system CPU, peak
+# RSS (from /usr/bin/time -v) and its ratio to the export's size, the report's size and page
+# count, whether all runs wrote byte-identical reports; and as yardsticks, measured in the same
+# run, the time to read the export (cat to /dev/null) and the time uchardet alone takes on it.
+# Then the per-stage breakdown of the 1,000,000-row export. Nothing passes or fails on time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs="${1:-5}"
+sizes=(10000 100000 1000000)
+
+scripts/install-deps.sh
+extras=()
+for package in time uchardet python3; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    extras+=("$package")
+done
+if [ ${#extras[@]} -gt 0 ]; then
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get install -y -qq --no-install-recommends "${extras[@]}"
+fi
+
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-release -j"$(nproc)" --target covreport ZelcovCmd stage_timing >/dev/null
+
+mkdir -p bench/cache bench/work
+for size in "${sizes[@]}"; do
+  export_file="bench/cache/export_$size.csv"
+  [ -f "$export_file" ] || python3 bench/generate_export.py "$size" "$export_file"
+done
+
+median() { sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+calc() { awk "BEGIN {print $1}"; }
+minimum() { sort -g | head -n 1; }
+maximum() { sort -g | tail -n 1; }
+# Seconds of wall time of a command, from /usr/bin/time -v.
+wall_of() {
+  awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,p,":"); s=0; for(i=1;i<=n;i++) s=s*60+p[i]; print s}' "$1"
+}
+field_of() { awk -F': ' -v key="$2" '$0 ~ key {print $2}' "$1"; }
+
+echo "# covreport benchmark, $(date -u +%Y-%m-%d), $(nproc) cores, $runs runs each"
+echo
+echo "| rows | export MB | kind | wall median s | wall range s | user s | sys s | peak RSS MB | RSS/export | report MB | pages | identical | cat s | uchardet s | us/row |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+root="$PWD"
+for size in "${sizes[@]}"; do
+  export_file="$root/bench/cache/export_$size.csv"
+  export_bytes=$(stat -c %s "$export_file")
+  cat_times=(); uchardet_times=()
+  for _ in $(seq "$runs"); do
+    /usr/bin/time -v cat "$export_file" >/dev/null 2>bench/work/cat.time
+    cat_times+=("$(wall_of bench/work/cat.time)")
+    /usr/bin/time -v uchardet "$export_file" >/dev/null 2>bench/work/uchardet.time
+    uchardet_times+=("$(wall_of bench/work/uchardet.time)")
+  done
+  cat_median=$(printf '%s\n' "${cat_times[@]}" | median)
+  uchardet_median=$(printf '%s\n' "${uchardet_times[@]}" | median)
+  for kind in s m; do
+    work="bench/work/$size-$kind"
+    rm -rf "$work"; mkdir -p "$work"
+    walls=(); users=(); systems=(); rss=()
+    for run in $(seq "$runs"); do
+      rm -f "$work"/*.pdf
+      # The export is put in place beforehand and the stand-in told to leave it: the figures
+      # are covreport's own, not the stand-in's copying.
+      ln -f "$export_file" "$work/bench.csv"
+      (cd "$work" && PATH="$root/build-release/tools:$PATH" ZELCOV_STANDIN_NO_EXPORT=1 \
+        /usr/bin/time -v "$root/build-release/covreport" 2 "$kind" bench.zlcprj \
+        >/dev/null 2>time.txt)
+      walls+=("$(wall_of "$work/time.txt")")
+      users+=("$(field_of "$work/time.txt" 'User time')")
+      systems+=("$(field_of "$work/time.txt" 'System time')")
+      rss+=("$(field_of "$work/time.txt" 'Maximum resident set size')")
+      cp "$work"/*.pdf "$work/report.$run"
+    done
+    report=$(ls "$work"/*.pdf)
+    identical=yes
+    for run in $(seq 2 "$runs"); do cmp -s "$work/report.1" "$work/report.$run" || identical=no; done
+    wall_median=$(printf '%s\n' "${walls[@]}" | median)
+    peak_kb=$(printf '%s\n' "${rss[@]}" | maximum)
+    printf '| %s | %.1f | %s | %.3f | %.3f–%.3f | %.3f | %.3f | %.1f | %.2f | %.2f | %s | %s | %.3f | %.3f | %.3f |\n' \
+      "$size" "$(calc "$export_bytes / 1000000")" "$kind" "$wall_median" \
+      "$(printf '%s\n' "${walls[@]}" | minimum)" "$(printf '%s\n' "${walls[@]}" | maximum)" \
+      "$(printf '%s\n' "${users[@]}" | median)" "$(printf '%s\n' "${systems[@]}" | median)" \
+      "$(calc "$peak_kb / 1024")" "$(calc "$peak_kb * 1024 / $export_bytes")" \
+      "$(echo "$(stat -c %s "$report") / 1000000" | bc -l)" \
+      "$(pdfinfo "$report" | awk '/^Pages:/ {print $2}')" "$identical" \
+      "$cat_median" "$uchardet_median" "$(calc "$wall_median * 1000000 / $size")"
+  done
+done
+echo
+echo "## Stages, 1,000,000 rows (median of $runs)"
+echo
+build-release/bench/stage_timing "$root/bench/cache/export_1000000.csv" "$runs"
