@@ -136,7 +136,6 @@ bool set_info(ReportDocument* doc, const std::string& file_name, std::string* er
     doc->pdf->getTrailer().replaceKey("/Info", doc->pdf->makeIndirectObject(info));
     doc->resources = doc->pdf->makeIndirectObject(
         QPDFObjectHandle::parse("<< /Font << >> /ProcSet [/PDF /Text] >>"));
-    doc->font_registered = false;
     doc->font_size = 0;
     doc->content.clear();
     doc->page_count = 0;
@@ -165,7 +164,6 @@ bool register_font(ReportDocument* doc, std::string* err) {
     font.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({cid_font}));
     font.replaceKey("/ToUnicode", to_unicode);
     doc->resources.getKey("/Font").replaceKey(std::string(FONT_RESOURCE), font);
-    doc->font_registered = true;
     return true;
   } catch (const std::exception& e) {
     *err = std::string("cannot add the report font: ") + e.what();

@@ -35,7 +35,6 @@ struct ReportDocument {
   std::unique_ptr<QPDF> pdf;
   QPDFObjectHandle pages;      // the page tree's root
   QPDFObjectHandle resources;  // one resource dictionary shared by every page
-  bool font_registered = false;
   double font_size = 0;   // of draw_string; 0 until set_font
   std::string content;    // the content stream of the page being drawn
   std::string compressed;  // the same, compressed; reused from page to page
