@@ -159,19 +159,23 @@ std::string module_rows(int count, const std::string& prefix) {
 TEST(ReportMake, CutsPagesByLineCounts) {
   const std::string long_module(22 * 30, 'M');     // 30 lines in the module table
   const std::string long_function(20 * 30, 'F');  // 30 lines in the exclusion table
+  const std::string module_title = "Coverage data module unit";
+  const std::string source_title = "Coverage data source unit";
+  const std::string exclusion_title = "Exclusion data";
   const struct {
     const char* name;
     const char* kind;
     std::string rows;
-    int pages;
+    std::vector<std::string> page_titles;
   } cases[] = {
-      {"25 one-line modules: one page", "m", module_rows(25, "m"), 1},
-      {"26 one-line modules: two pages", "m", module_rows(26, "m"), 2},
+      {"25 one-line modules: one page", "m", module_rows(25, "m"), {module_title}},
+      {"26 one-line modules: two pages", "m", module_rows(26, "m"), {module_title, module_title}},
       {"a module of 30 lines between short ones", "m",
        module_rows(3, "a") + "f,a.c," + long_module + ",1,1,100,1,1,100\n" + module_rows(3, "b"),
-       3},
-      {"26 sources and a 30-line exclusion: exclusions on a page of their own", "s",
-       module_rows(26, "m") + long_function + ",a.c,M,X,1,0,1,1,100\n", 3},
+       {module_title, module_title, module_title}},
+      {"two summary pages, then a 30-line exclusion on a page of its own", "s",
+       module_rows(26, "m") + long_function + ",a.c,M,X,1,0,1,1,100\n",
+       {source_title, source_title, exclusion_title}},
   };
   for (const auto& c : cases) {
     TempWorkingFolder folder;
@@ -179,9 +183,14 @@ TEST(ReportMake, CutsPagesByLineCounts) {
     const RunSettings settings = test_settings(c.kind);
     ASSERT_TRUE(make_from_csv(settings, HEADER + c.rows, &err)) << c.name << ": " << err;
     const std::string file = report_file_name(settings);
-    EXPECT_EQ(page_count(file), c.pages) << c.name;
+    EXPECT_EQ(page_count(file), static_cast<int>(c.page_titles.size())) << c.name;
     EXPECT_TRUE(contains(tool_output("qpdf --check", file), "No syntax or stream encoding errors"))
         << c.name;
+    const std::vector<std::string> texts = page_texts(file);
+    ASSERT_EQ(texts.size(), c.page_titles.size()) << c.name;
+    for (std::size_t page = 0; page < texts.size(); ++page) {
+      EXPECT_TRUE(texts[page].starts_with(c.page_titles[page])) << c.name << ", page " << page + 1;
+    }
   }
 }
 
