@@ -1,5 +1,6 @@
 #include "report/report_make.h"
 
+#include <string>
 #include <vector>
 
 #include "export/export_reading.h"
@@ -16,6 +17,12 @@ namespace {
 bool draw_pages(ReportDocument* doc, const ReportLayout& layout, const RunSettings& settings,
                 const std::vector<std::vector<CellValue>>& table_rows,
                 const LineCountMap& line_counts, PageBuffers* buffers, std::string* err) {
+  // Every row has exactly one line count; a mismatch would draw rows that do not exist.
+  if (line_counts.counts.size() != table_rows.size()) {
+    *err = "the report has " + std::to_string(table_rows.size()) + " rows but " +
+           std::to_string(line_counts.counts.size()) + " line counts";
+    return false;
+  }
   std::size_t next_row = 0;
   PageRows page;
   while (next_page(line_counts, &next_row, &page)) {
