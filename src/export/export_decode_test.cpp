@@ -105,6 +105,37 @@ TEST(EncodingChoice, DetectorAnswerIsMappedAndCheckedBeforeTheCandidates) {
   }
 }
 
+// What uchardet 0.0.7 answers for Japanese and Unicode text, and the decoder each answer
+// maps to. A library that names them differently must fail here, not read mojibake.
+TEST(EncodingChoice, DetectorNamesForJapaneseAndUnicodeTextAreMapped) {
+  struct Case {
+    std::string_view bytes;
+    std::string_view detected;
+    std::string_view decoder;
+  };
+  const Case cases[] = {
+      {"\x22\x8a\xd6\x90\x94\x22\x2c\x22\x83\x5c\x81\x5b\x83\x58\x22\x0a\x66\x31\x2c\x61\x2e"
+       "\x63\x0a",
+       "SHIFT_JIS", "CP932"},
+      {"\x22\xb4\xd8\xbf\xf4\x22\x2c\x22\xa5\xbd\xa1\xbc\xa5\xb9\x22\x0a\x66\x31\x2c\x61\x2e"
+       "\x63\x0a",
+       "EUC-JP", "EUC-JP"},
+      {"\"\x1B$B4X?t\x1B(B\",\"\x1B$B%=!<%9\x1B(B\"\nf1,a.c\n", "ISO-2022-JP", "ISO-2022-JP"},
+      {"\"関数\",\"ソース\"\nf1,a.c\n", "UTF-8", "UTF-8"},
+      {"\xEF\xBB\xBF\"関数\"\n", "UTF-8", "UTF-8"},
+      {"\xFF\xFE\"\x00\xA2\x95\x70\x65\"\x00\n\x00"sv, "UTF-16", "UTF-16LE"},
+      {"\xFE\xFF\x00\"\x95\xA2\x65\x70\x00\"\x00\n"sv, "UTF-16", "UTF-16BE"},
+      {"\xFF\xFE\x00\x00\"\x00\x00\x00\xA2\x95\x00\x00"sv, "UTF-32", "UTF-32LE"},
+      {"f1,a.c,ModA,10\r\n", "ASCII", "UTF-8"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string detected = detect_encoding(c.bytes);
+    EXPECT_EQ(detected, c.detected) << c.decoder;
+    EXPECT_EQ(decoder_name(detected, c.bytes), c.decoder) << c.detected;
+  }
+}
+
 // Decodes `bytes` written to a file; returns the encoding used, or "error: " and the message.
 std::string decode_bytes(std::string_view bytes, std::string* text) {
   TemporaryDirectory directory;
