@@ -60,7 +60,7 @@ TEST(CommandLineEndToEnd, ArgumentsDecideAnalysisExportAndReportName) {
       {{"00", "s", "engine.zlcprj"}, "エクスポート\n", "-export\tcoverage\tengine.csv\n",
        "engine_coverage_src_all_" + date + ".pdf"},
       {{"0", "x", "zlcprjdemo.zlcprj"}, "all解析\nエクスポート\n",
-       "-analyze\tall\n-export\tcoverage\tcsvdemo.csv\n", "csvdemo_coverage_all_" + date + ".pdf"},
+       "-analyze\tall\n-export\tcoverage\tcsvdemo.csv\n", "zlcprjdemo_coverage_all_" + date + ".pdf"},
       {{"0", "s", "C:\\w\\ENGINE.ZLCPRJ"}, "all解析\nエクスポート\n",
        "-analyze\tall\n-export\tcoverage\tENGINE.ZLCPRJ.csv\n",
        "ENGINE.ZLCPRJ_coverage_src_all_" + date + ".pdf"},
