@@ -22,7 +22,8 @@ void note_field(ColumnTyping* typing, std::string_view field, bool missing, std:
 
 // The kind the column's fields give: integer when all are integer literals and none is
 // missing, real when all are integer literals with some missing or all are decimal literals,
-// text otherwise.
+// text otherwise. Words such as inf, nan, true or NA get no special typing: they are text, as
+// nothing downstream reads them as numbers or marks.
 ColumnKind column_kind(const ColumnTyping& typing);
 
 // True when the column's kind rests on an integer literal that does not fit 64 bits.
