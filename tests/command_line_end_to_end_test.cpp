@@ -160,11 +160,15 @@ TEST(CommandLineEndToEnd, MissingExportEndsTheRunWithoutReport) {
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> environment;
     int status;
+    std::string err_end;
   };
   const Case cases[] = {
-      {{"2", "s", "engine.zlcprj"}, {{"ZELCOV_STANDIN_NO_EXPORT", "1"}}, 1},
+      {{"2", "s", "engine.zlcprj"}, {{"ZELCOV_STANDIN_NO_EXPORT", "1"}}, 1,
+       "covreport: error: engine.csv: cannot read the export: No such file or directory\n"},
       // A path ending in a backslash names no export; the stand-in, like a real tool, refuses.
-      {{"2", "s", "C:\\work\\"}, {}, 2},
+      {{"2", "s", "C:\\work\\"}, {}, 2,
+       "covreport: error: ZelcovCmd -export coverage \"\": the coverage tool failed with exit "
+       "status 64\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -174,7 +178,7 @@ TEST(CommandLineEndToEnd, MissingExportEndsTheRunWithoutReport) {
     const ProcessResult result = run_covreport(run);
     EXPECT_EQ(result.status, c.status);
     // The stand-in's own complaint may come first: the tool shares the console.
-    EXPECT_NE(result.err.find("covreport: error: "), std::string::npos) << result.err;
+    EXPECT_TRUE(result.err.ends_with(c.err_end)) << result.err;
     EXPECT_TRUE(pdf_files(folder.path).empty());
   }
 }

@@ -4,15 +4,21 @@
 
 std::string located_error(std::string_view file, std::size_t line, std::string_view what) {
   std::string message(file);
-  if (line > 0) message += ":" + std::to_string(line);
-  message += ": ";
-  message += what;
+  if (line > 0) {
+    message.push_back(':');
+    message.append(std::to_string(line));
+  }
+  message.append(": ");
+  message.append(what);
   return message;
 }
 
 std::string located_error(std::string_view file, std::size_t line, std::string_view what,
                           std::string_view value) {
-  return located_error(file, line, what) + ", got " + quoted_value(value);
+  std::string message = located_error(file, line, what);
+  message.append(", got ");
+  message.append(quoted_value(value));
+  return message;
 }
 
 std::string quoted_value(std::string_view value) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "export/export_reading.h"
+#include "export/located_error.h"
 #include "report/page_breaking.h"
 #include "report/page_composition.h"
 #include "report/pdf_document.h"
@@ -52,6 +53,9 @@ bool print_string(ReportDocument* doc, const RunSettings& settings, const Export
                      &store, &temp_pdf_data, err) ||
       !createPDFList(&walk.empty_module_dic, &new_line_dict, EMPTY_MODULE_DICTIONARY,
                      settings.summary_type, &store, &temp_pdf_data, err)) {
+    // A summary figure comes from merged rows, so no single line is to blame: the message
+    // names the export, and the module, source and column within it.
+    *err = located_error(rows.export_name, 0, *err);
     return false;
   }
   PageBuffers buffers;

@@ -205,6 +205,9 @@ TEST(ReportMake, FailedRunLeavesTheOldReportAsItWas) {
        std::string(HEADER) +
            "f1,a.c,ModA,1,1,100,1,1,100\nf2,a.c,ModA,12.5,1,0,1,1,100\nf3,b.c,ModB,X,1,0,1,1,100\n",
        "export.csv:3: "},
+      {"a coverage without a defined result", "engine.zlcprj",
+       std::string(HEADER) + "f1,a.c,ModA,5,X,0,1,1,100\n",
+       "export.csv: passed test points (column 5) of module \"ModA\", source \"a.c\" "},
       {"a folder that does not exist", "missing/engine.zlcprj",
        std::string(HEADER) + "f1,a.c,ModA,1,1,100,1,1,100\n",
        "missing/engine_coverage_src_all_20261215.pdf: cannot write the report: No such file or "
