@@ -101,14 +101,8 @@ static std::string undecodable_message(const std::string& export_name,
   return located_error(export_name, main.failure.line, what);
 }
 
-static bool decode_file(const std::string& path, const std::string& export_name,
-                        DecodedExport* out, std::string* file_encode, std::string* err) {
-  std::string bytes;
-  std::string why;
-  if (!read_whole_file(path, &bytes, &why)) {
-    *err = located_error(export_name, 0, "cannot read the export: " + why);
-    return false;
-  }
+static bool decode_bytes(std::string_view bytes, const std::string& export_name,
+                         DecodedExport* out, std::string* file_encode, std::string* err) {
   const std::vector<std::string> tried = encodings_to_try(detect_encoding(bytes), bytes);
   std::string text;
   std::vector<FailedAttempt> failed;
@@ -133,11 +127,32 @@ static bool decode_file(const std::string& path, const std::string& export_name,
   return false;
 }
 
+static bool decode_file(const std::string& path, const std::string& export_name,
+                        DecodedExport* out, std::string* file_encode, std::string* err) {
+  std::string bytes;
+  std::string why;
+  if (!read_whole_file(path, &bytes, &why)) {
+    *err = located_error(export_name, 0, "cannot read the export: " + why);
+    return false;
+  }
+  return decode_bytes(bytes, export_name, out, file_encode, err);
+}
+
 bool decode_export(const std::string& path, const std::string& export_name, DecodedExport* out,
                    std::string* file_encode, std::string* err) {
   try {
     return decode_file(path, export_name, out, file_encode, err);
   } catch (const std::exception& e) {  // out of memory on a huge export
+    *err = located_error(export_name, 0, std::string("cannot read the export: ") + e.what());
+    return false;
+  }
+}
+
+bool decode_export_bytes(std::string_view bytes, const std::string& export_name,
+                         DecodedExport* out, std::string* file_encode, std::string* err) {
+  try {
+    return decode_bytes(bytes, export_name, out, file_encode, err);
+  } catch (const std::exception& e) {
     *err = located_error(export_name, 0, std::string("cannot read the export: ") + e.what());
     return false;
   }

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "export/export_table.h"
 
@@ -19,6 +20,10 @@ struct DecodedExport {
 // naming the export (and, for undecodable bytes, the line, byte offset and encoding).
 bool decode_export(const std::string& path, const std::string& export_name, DecodedExport* out,
                    std::string* file_encode, std::string* err);
+
+// The same for an export already in memory: detects, checks and decodes `bytes`.
+bool decode_export_bytes(std::string_view bytes, const std::string& export_name,
+                         DecodedExport* out, std::string* file_encode, std::string* err);
 
 // Writes one "non header" line to `out` for every field of the first non-comment line that
 // comes before a known quoted column name.

@@ -93,11 +93,22 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
-// Writes the document through an open stream; false with QPDF's message on failure.
-bool write_pdf(QPDF* pdf, const std::string& description, FILE* file, std::string* err) {
+// Writes the document through an open stream, or into *memory when `file` is null; false
+// with QPDF's message on failure. Both outputs share every writer setting, so the bytes saved
+// are the bytes rendered.
+bool write_pdf(QPDF* pdf, const std::string& description, FILE* file, std::string* memory,
+               std::string* err) {
   try {
     Pl_Flate::setCompressionLevel(FLATE_LEVEL);
-    QPDFWriter writer(*pdf, description.c_str(), file, false);
+    QPDFWriter writer(*pdf);
+    std::string unused;
+    Pl_String to_memory("report in memory", nullptr, memory != nullptr ? *memory : unused);
+    if (file != nullptr) {
+      writer.setOutputFile(description.c_str(), file, false);
+    } else {
+      memory->clear();
+      writer.setOutputPipeline(&to_memory);
+    }
     writer.setStreamDataMode(qpdf_s_compress);
     writer.setObjectStreamMode(qpdf_o_generate);
     writer.setDeterministicID(true);
@@ -227,7 +238,7 @@ bool save_document(ReportDocument* doc, std::string* err) {
     failure = std::strerror(errno);
   } else if ((file = fdopen(fd, "wb")) == nullptr) {
     failure = std::strerror(errno);
-  } else if (!write_pdf(doc->pdf.get(), doc->file_name, file, &failure)) {
+  } else if (!write_pdf(doc->pdf.get(), doc->file_name, file, nullptr, &failure)) {
     // failure holds QPDF's message
   } else if (std::fflush(file) != 0 || fsync(fileno(file)) != 0) {
     failure = std::strerror(errno);
@@ -243,4 +254,8 @@ bool save_document(ReportDocument* doc, std::string* err) {
     return false;
   }
   return true;
+}
+
+bool render_document(ReportDocument* doc, std::string* pdf, std::string* err) {
+  return write_pdf(doc->pdf.get(), doc->file_name, nullptr, pdf, err);
 }

@@ -64,5 +64,9 @@ bool end_page(ReportDocument* doc, std::string* err);
 // name is left untouched. Returns false with a message naming the file.
 bool save_document(ReportDocument* doc, std::string* err);
 
+// Writes the document into *pdf, byte for byte what save_document() would save. Returns false
+// with QPDF's message on failure.
+bool render_document(ReportDocument* doc, std::string* pdf, std::string* err);
+
 // Appends a number to a content stream: at most three decimals, no trailing zeros.
 void append_number(std::string* out, double value);

@@ -80,12 +80,25 @@ bool draw_heading_only_page(ReportDocument* doc, const RunSettings& settings, st
   return end_page(doc, err);
 }
 
+// Draws the whole report into *doc: the summary and exclusion pages, or the heading-only page.
+bool draw_report(ReportDocument* doc, const RunSettings& settings, const ExportTable& rows,
+                 std::string* err) {
+  if (!set_info(doc, report_file_name(settings), err)) return false;
+  if (!print_string(doc, settings, rows, err)) return false;
+  return doc->page_count != 0 || draw_heading_only_page(doc, settings, err);
+}
+
 }  // namespace
 
 bool make(const RunSettings& settings, const ExportTable& rows, std::string* err) {
   ReportDocument doc;
-  if (!set_info(&doc, report_file_name(settings), err)) return false;
-  if (!print_string(&doc, settings, rows, err)) return false;
-  if (doc.page_count == 0 && !draw_heading_only_page(&doc, settings, err)) return false;
-  return save_document(&doc, err);
+  return draw_report(&doc, settings, rows, err) && save_document(&doc, err);
+}
+
+bool render_report(const RunSettings& settings, const ExportTable& rows, std::string* pdf,
+                   std::size_t* page_count, std::string* err) {
+  ReportDocument doc;
+  if (!draw_report(&doc, settings, rows, err)) return false;
+  *page_count = doc.page_count;
+  return render_document(&doc, pdf, err);
 }

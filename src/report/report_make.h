@@ -1,6 +1,7 @@
 // The report stage: names the report file, draws every page and saves the PDF.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "export/export_table.h"
@@ -14,3 +15,8 @@ std::string report_file_name(const RunSettings& settings);
 // working folder. The file appears only when complete: on failure an earlier report of the
 // same name is left as it was and nothing partial remains. Returns false with a message.
 bool make(const RunSettings& settings, const ExportTable& rows, std::string* err);
+
+// The same report drawn into *pdf instead of a file, with *page_count the pages the page
+// breaking cut (at least one). Returns false with a message, as make() does.
+bool render_report(const RunSettings& settings, const ExportTable& rows, std::string* pdf,
+                   std::size_t* page_count, std::string* err);
