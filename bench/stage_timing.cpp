@@ -1,0 +1,224 @@
+// Times covreport's stages one by one on a real export, calling each directly, in the order
+// the run calls them: detection, decoding, reading and typing, merging and summary, page
+// composition, PDF writing. Each stage is run RUNS times (every run starts again from the
+// file) and the median and the range of its wall time are printed as a markdown table, with
+// the sizes of what each stage holds, so that the table says where both time and memory go.
+//
+// usage: stage_timing EXPORT [RUNS] [KIND]      (RUNS default 5, KIND s or m, default s)
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "export/encoding_detect.h"
+#include "export/export_reading.h"
+#include "export/strict_decode.h"
+#include "report/page_breaking.h"
+#include "report/page_composition.h"
+#include "report/pdf_document.h"
+#include "report/report_layout.h"
+#include "summary/row_walk.h"
+#include "summary/summary_rows.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum Stage { READ, DETECT, DECODE, TABLE, SUMMARY, COMPOSE, WRITE, STAGE_COUNT };
+constexpr const char* STAGE_NAMES[STAGE_COUNT] = {
+    "reading the file",      "detection (uchardet)", "decoding (strict)",
+    "reading and typing",    "merging and summary",  "page composition",
+    "PDF writing"};
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "stage_timing: %s\n", message.c_str());
+  return 1;
+}
+
+// What one run found besides its timings.
+struct RunFigures {
+  double seconds[STAGE_COUNT] = {};
+  std::string encoding;
+  std::size_t export_bytes = 0;
+  std::size_t text_bytes = 0;
+  std::size_t slot_bytes = 0;
+  std::size_t rows = 0;
+  std::size_t summary_rows = 0;
+  std::size_t exclusion_rows = 0;
+  std::size_t pages = 0;
+  std::size_t report_bytes = 0;
+};
+
+// Draws every page of one table, as the report does.
+bool draw_table(ReportDocument* doc, const ReportLayout& layout, const RunSettings& settings,
+                const std::vector<std::vector<CellValue>>& rows, const LineCountMap& counts,
+                PageBuffers* buffers, std::string* err) {
+  std::size_t next_row = 0;
+  PageRows page;
+  while (next_page(counts, &next_row, &page)) {
+    if (!compose_page(doc, layout, settings, rows, counts, page, buffers, err)) return false;
+  }
+  return true;
+}
+
+// One pass through every stage; false with a message when a stage fails.
+bool run_stages(const std::string& path, const RunSettings& settings, RunFigures* figures,
+                std::string* err) {
+  Clock::time_point start = Clock::now();
+  std::string bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file != nullptr) {
+    bytes.resize(static_cast<std::size_t>(std::filesystem::file_size(path)));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+  }
+  if (file == nullptr || bytes.size() != std::filesystem::file_size(path)) {
+    *err = "cannot read " + path;
+    return false;
+  }
+  figures->seconds[READ] = seconds_since(start);
+  figures->export_bytes = bytes.size();
+
+  start = Clock::now();
+  const std::vector<std::string> tried = encodings_to_try(detect_encoding(bytes), bytes);
+  figures->seconds[DETECT] = seconds_since(start);
+
+  start = Clock::now();
+  DecodedExport decoded;
+  decoded.export_name = path;
+  for (const std::string& encoding : tried) {
+    DecodeFailure failure;
+    if (decode_strictly(bytes, encoding, &decoded.text, &failure)) {
+      figures->encoding = encoding;
+      break;
+    }
+  }
+  figures->seconds[DECODE] = seconds_since(start);
+  if (figures->encoding.empty()) {
+    *err = "the export decodes in none of the encodings tried";
+    return false;
+  }
+  figures->text_bytes = decoded.text.size();
+
+  start = Clock::now();
+  ExportTable table;
+  if (!read_export_table(std::move(decoded), &table, err)) return false;
+  figures->seconds[TABLE] = seconds_since(start);
+  figures->rows = row_count(table);
+  figures->slot_bytes = table.slots.size() * sizeof(CellSlot);
+
+  start = Clock::now();
+  RowWalk walk;
+  TextStore store;
+  ExportRow row;
+  for (std::size_t r = 0; r < row_count(table); ++r) {
+    read_row(table, r, &row);
+    tab_repair(&row);
+    if (!walk_row(&walk, &store, &row, table.export_name, row_line(table, r), err)) return false;
+  }
+  std::vector<SummaryRow> summary;
+  LineCountMap counts;
+  if (!createPDFList(&walk.prot_dic, &counts, MODULE_DICTIONARY, settings.summary_type, &store,
+                     &summary, err) ||
+      !createPDFList(&walk.empty_module_dic, &counts, EMPTY_MODULE_DICTIONARY,
+                     settings.summary_type, &store, &summary, err)) {
+    return false;
+  }
+  figures->seconds[SUMMARY] = seconds_since(start);
+  figures->summary_rows = summary.size();
+  figures->exclusion_rows = walk.exclusion_list.size();
+
+  start = Clock::now();
+  ReportDocument doc;
+  PageBuffers buffers;
+  const ReportLayout& layout =
+      settings.summary_type == SUMMARY_TYPE_MODULE ? module_layout() : source_layout();
+  if (!set_info(&doc, "stage_timing.pdf", err) || !register_font(&doc, err) ||
+      !draw_table(&doc, layout, settings, summary, counts, &buffers, err) ||
+      !draw_table(&doc, exclusion_layout(), settings, walk.exclusion_list,
+                  walk.exclusion_newline_dict, &buffers, err)) {
+    return false;
+  }
+  figures->seconds[COMPOSE] = seconds_since(start);
+  figures->pages = doc.page_count;
+
+  start = Clock::now();
+  if (!save_document(&doc, err)) return false;
+  figures->seconds[WRITE] = seconds_since(start);
+  std::ifstream report("stage_timing.pdf", std::ios::binary | std::ios::ate);
+  figures->report_bytes = static_cast<std::size_t>(report.tellg());
+  return true;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double megabytes(std::size_t bytes) { return static_cast<double>(bytes) / 1e6; }
+
+void print_table(const std::vector<RunFigures>& runs) {
+  std::printf("| stage | median s | range s | share |\n|---|---|---|---|\n");
+  std::vector<double> totals;
+  for (const RunFigures& run : runs) {
+    double total = 0;
+    for (double seconds : run.seconds) total += seconds;
+    totals.push_back(total);
+  }
+  const double total_median = median(totals);
+  for (int stage = 0; stage < STAGE_COUNT; ++stage) {
+    std::vector<double> values;
+    for (const RunFigures& run : runs) values.push_back(run.seconds[stage]);
+    const double middle = median(values);
+    std::printf("| %s | %.3f | %.3f–%.3f | %.0f %% |\n", STAGE_NAMES[stage], middle,
+                *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()), 100 * middle / total_median);
+  }
+  std::printf("| all stages, one after another | %.3f | %.3f–%.3f | |\n", total_median,
+              *std::min_element(totals.begin(), totals.end()),
+              *std::max_element(totals.begin(), totals.end()));
+  const RunFigures& last = runs.back();
+  std::printf(
+      "\nexport %.1f MB in %s; decoded text %.1f MB; %zu rows in %.1f MB of cell slots; "
+      "%zu summary rows, %zu exclusion rows, %zu pages; report %.2f MB\n",
+      megabytes(last.export_bytes), last.encoding.c_str(), megabytes(last.text_bytes), last.rows,
+      megabytes(last.slot_bytes), last.summary_rows, last.exclusion_rows, last.pages,
+      megabytes(last.report_bytes));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 4) return fail("usage: stage_timing EXPORT [RUNS] [KIND]");
+  const std::string path = argv[1];
+  const int run_count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  RunSettings settings;
+  settings.summary_type = argc > 3 ? argv[3] : "s";
+  settings.project_file_name = "bench.zlcprj";
+  settings.d = "20261215";
+  settings.ymd = "2026/12/15";
+  // The report is written into a folder of its own, removed at the end.
+  char folder[] = "/tmp/stage_timing.XXXXXX";
+  const std::string absolute = std::filesystem::absolute(path).string();
+  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return fail("cannot make a work folder");
+  std::vector<RunFigures> runs(static_cast<std::size_t>(run_count));
+  std::string err;
+  for (RunFigures& figures : runs) {
+    if (!run_stages(absolute, settings, &figures, &err)) return fail(err);
+  }
+  std::remove("stage_timing.pdf");
+  rmdir(folder);
+  print_table(runs);
+  return 0;
+}
