@@ -157,8 +157,9 @@ std::string module_rows(int count, const std::string& prefix) {
 }
 
 TEST(ReportMake, CutsPagesByLineCounts) {
-  const std::string long_module(22 * 30, 'M');     // 30 lines in the module table
-  const std::string long_function(20 * 30, 'F');  // 30 lines in the exclusion table
+  // Taller than a page's 25 lines of rows, yet short enough to show whole on a page.
+  const std::string long_module(22 * 27, 'M');     // 27 lines in the module table
+  const std::string long_function(20 * 27, 'F');  // 27 lines in the exclusion table
   const std::string module_title = "Coverage data module unit";
   const std::string source_title = "Coverage data source unit";
   const std::string exclusion_title = "Exclusion data";
@@ -170,10 +171,10 @@ TEST(ReportMake, CutsPagesByLineCounts) {
   } cases[] = {
       {"25 one-line modules: one page", "m", module_rows(25, "m"), {module_title}},
       {"26 one-line modules: two pages", "m", module_rows(26, "m"), {module_title, module_title}},
-      {"a module of 30 lines between short ones", "m",
+      {"a module of 27 lines between short ones", "m",
        module_rows(3, "a") + "f,a.c," + long_module + ",1,1,100,1,1,100\n" + module_rows(3, "b"),
        {module_title, module_title, module_title}},
-      {"two summary pages, then a 30-line exclusion on a page of its own", "s",
+      {"two summary pages, then a 27-line exclusion on a page of its own", "s",
        module_rows(26, "m") + long_function + ",a.c,M,X,1,0,1,1,100\n",
        {source_title, source_title, exclusion_title}},
   };

@@ -1,0 +1,25 @@
+#include "report/row_fit.h"
+
+#include <algorithm>
+
+#include "export/located_error.h"
+
+bool rows_fit_on_page(const std::vector<std::vector<CellValue>>& rows,
+                      const LineCountMap& line_counts, std::string_view export_name,
+                      std::string* err) {
+  const auto tallest = std::max_element(line_counts.counts.begin(), line_counts.counts.end());
+  if (tallest == line_counts.counts.end() || *tallest <= MAX_ROW_LINES) return true;
+  const std::size_t row = static_cast<std::size_t>(tallest - line_counts.counts.begin());
+  // The wrapped name can be very long; its first line is enough to find it in the export.
+  std::string first_line;
+  if (row < rows.size() && !rows[row].empty()) {
+    first_line = display_text(rows[row][0]);
+    first_line.resize(std::min(first_line.size(), first_line.find('\n')));
+  }
+  *err = located_error(export_name, 0,
+                       "a row of " + std::to_string(*tallest) +
+                           " lines is taller than a report page, which shows rows of at most " +
+                           std::to_string(MAX_ROW_LINES) + " lines",
+                       first_line);
+  return false;
+}

@@ -1,0 +1,23 @@
+// Whether every row of a table can be shown on a report page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/cell_value.h"
+#include "report/report_layout.h"
+#include "summary/summary_types.h"
+
+// The most lines one data row may have. A table's top stays where it is and its bottom goes
+// down by a line height per line, so a taller row would run past the page's lower edge and the
+// part of it below the edge, its figures among them, would be missing from the report.
+inline constexpr std::uint32_t MAX_ROW_LINES =
+    static_cast<std::uint32_t>(TABLE_BOTTOM_BASE_MM / LINE_HEIGHT_MM);
+
+// True when no row has more than MAX_ROW_LINES lines; otherwise false with a message naming
+// the export and giving the first line of the tallest row's first cell.
+bool rows_fit_on_page(const std::vector<std::vector<CellValue>>& rows,
+                      const LineCountMap& line_counts, std::string_view export_name,
+                      std::string* err);

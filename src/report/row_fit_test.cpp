@@ -1,0 +1,32 @@
+#include "report/row_fit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RowsFitOnPage, RowsUpToTheLimitFitAndATallerOneIsNamed) {
+  struct Case {
+    std::vector<std::uint32_t> counts;
+    std::string err;  // empty: the rows fit
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{1, MAX_ROW_LINES, 3}, ""},
+      {{1, MAX_ROW_LINES + 1, 3},
+       "export.csv: a row of 29 lines is taller than a report page, which shows rows of at "
+       "most 28 lines, got \"name1\""},
+      {{MAX_ROW_LINES + 1, 1, 40, 40},
+       "export.csv: a row of 40 lines is taller than a report page, which shows rows of at "
+       "most 28 lines, got \"name2\""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<CellValue>> rows;
+    const std::string names[] = {"name0", "name1\nwrapped", "name2\nwrapped", "name3"};
+    for (std::size_t i = 0; i < c.counts.size(); ++i) rows.push_back({text_cell(names[i])});
+    std::string err;
+    EXPECT_EQ(rows_fit_on_page(rows, LineCountMap{c.counts}, "export.csv", &err), c.err.empty());
+    EXPECT_EQ(err, c.err);
+  }
+}
+
+}  // namespace
