@@ -9,6 +9,7 @@
 #include "report/page_composition.h"
 #include "report/pdf_document.h"
 #include "report/report_layout.h"
+#include "report/row_fit.h"
 #include "summary/row_walk.h"
 #include "summary/summary_rows.h"
 
@@ -56,6 +57,12 @@ bool print_string(ReportDocument* doc, const RunSettings& settings, const Export
     // A summary figure comes from merged rows, so no single line is to blame: the message
     // names the export, and the module, source and column within it.
     *err = located_error(rows.export_name, 0, *err);
+    return false;
+  }
+  // A row taller than a page would lose its lower part, figures and all: no report then.
+  if (!rows_fit_on_page(temp_pdf_data, new_line_dict, rows.export_name, err) ||
+      !rows_fit_on_page(walk.exclusion_list, walk.exclusion_newline_dict, rows.export_name,
+                        err)) {
     return false;
   }
   PageBuffers buffers;
