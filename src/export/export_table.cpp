@@ -5,7 +5,10 @@
 std::size_t row_count(const ExportTable& table) { return table.record_lines.size(); }
 
 CellValue table_cell(const ExportTable& table, std::size_t row, std::size_t column) {
-  const CellSlot& slot = table.slots[row * table.column_count + column];
+  return slot_cell(table, column, table.slots[row * table.column_count + column]);
+}
+
+CellValue slot_cell(const ExportTable& table, std::size_t column, const CellSlot& slot) {
   switch (table.column_kinds[column]) {
     case ColumnKind::integer:
       return integer_cell(slot.integer);

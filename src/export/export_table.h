@@ -51,10 +51,16 @@ struct ExportTable {
   std::vector<ColumnKind> column_kinds;  // one per column
   std::vector<CellSlot> slots;           // row after row, column_count slots each
   std::vector<std::uint32_t> record_lines;  // line of the export on which each row begins
+  // False for a table read by read_export_table_lean(): `slots` is then empty and the rows are
+  // read again from the first record_text_size bytes of `text`, in order, by read_next_row().
+  bool slots_kept = true;
+  std::size_t record_text_size = 0;  // bytes of `text` the records were read from
 };
 
 // Number of data rows.
 std::size_t row_count(const ExportTable& table);
+// The typed cell that `slot` holds in `column`.
+CellValue slot_cell(const ExportTable& table, std::size_t column, const CellSlot& slot);
 // The typed cell at (row, column).
 CellValue table_cell(const ExportTable& table, std::size_t row, std::size_t column);
 // Replaces *out with the cells of `row`.

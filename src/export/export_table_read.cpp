@@ -9,6 +9,7 @@
 #include "export/export_reading.h"
 #include "export/export_records.h"
 #include "export/located_error.h"
+#include "export/row_reader.h"
 
 namespace {
 
@@ -43,15 +44,19 @@ std::size_t last_line(const RecordCursor& cursor) {
   return std::max<std::size_t>(1, ends_with_line_end ? cursor.line - 1 : cursor.line);
 }
 
-// Reads every data record into table->slots as text spans, noting per column what its fields
-// allow. False with a message on a malformed record.
+// Reads every data record, noting per column what its fields allow, and, when the table keeps
+// its slots, into table->slots as text spans; otherwise *out_of_range_spans gets, per column,
+// the field that set its out_of_range_row. False with a message on a malformed record.
 bool read_data_records(RecordCursor* cursor, ExportTable* table,
-                       std::vector<ColumnTyping>* typings, std::string* err) {
+                       std::vector<ColumnTyping>* typings,
+                       std::vector<TextSpan>* out_of_range_spans, std::string* err) {
   const std::size_t columns = table->column_count;
   const std::size_t records = record_count_bound(cursor->text);
   // A short record is completed with missing cells, so a wide header over many short lines
   // could ask for far more slots than the text has bytes; only sensible sizes are reserved.
-  if (records <= cursor->text.size() / columns + 1) table->slots.reserve(records * columns);
+  if (table->slots_kept && records <= cursor->text.size() / columns + 1) {
+    table->slots.reserve(records * columns);
+  }
   table->record_lines.reserve(records);
   std::vector<TextSpan> fields;
   std::size_t line = 0;
@@ -62,8 +67,12 @@ bool read_data_records(RecordCursor* cursor, ExportTable* table,
     const std::size_t row = table->record_lines.size();
     for (std::size_t column = 0; column < columns; ++column) {
       const TextSpan span = column < fields.size() ? fields[column] : MISSING_SPAN;
-      note_field(&(*typings)[column], span_text(*cursor, span), span.size == MISSING_TEXT_SIZE,
-                 row);
+      ColumnTyping& typing = (*typings)[column];
+      note_field(&typing, span_text(*cursor, span), span.size == MISSING_TEXT_SIZE, row);
+      if (!table->slots_kept) {
+        if (typing.out_of_range_row == row) (*out_of_range_spans)[column] = span;
+        continue;
+      }
       CellSlot slot;
       slot.text = span;
       table->slots.push_back(slot);
@@ -75,7 +84,7 @@ bool read_data_records(RecordCursor* cursor, ExportTable* table,
 // False, with a message naming it, when an integer beyond 64 bits decides a column's kind; the
 // first such integer in file order is named.
 bool check_integer_range(const ExportTable& table, const std::vector<ColumnTyping>& typings,
-                         std::string* err) {
+                         const std::vector<TextSpan>& out_of_range_spans, std::string* err) {
   std::size_t first_row = NO_ROW;
   std::size_t first_column = 0;
   for (std::size_t column = 0; column < typings.size(); ++column) {
@@ -86,7 +95,9 @@ bool check_integer_range(const ExportTable& table, const std::vector<ColumnTypin
     }
   }
   if (first_row == NO_ROW) return true;
-  const TextSpan span = table.slots[first_row * table.column_count + first_column].text;
+  const TextSpan span = table.slots_kept
+                            ? table.slots[first_row * table.column_count + first_column].text
+                            : out_of_range_spans[first_column];
   *err = located_error(table.export_name, table.record_lines[first_row],
                        "integer outside the 64-bit range",
                        std::string_view(table.text).substr(span.offset, span.size));
@@ -114,8 +125,9 @@ void type_slots(ExportTable* table) {
   }
 }
 
-bool read_table(DecodedExport* decoded, ExportTable* table, std::string* err) {
+bool read_table(DecodedExport* decoded, bool keep_slots, ExportTable* table, std::string* err) {
   *table = ExportTable{};
+  table->slots_kept = keep_slots;
   table->export_name = std::move(decoded->export_name);
   table->text = std::move(decoded->text);
   if (table->text.size() > MAX_TEXT_SIZE) {
@@ -137,22 +149,66 @@ bool read_table(DecodedExport* decoded, ExportTable* table, std::string* err) {
   }
   table->column_count = header.size();
   std::vector<ColumnTyping> typings(table->column_count);
-  if (!read_data_records(&cursor, table, &typings, err)) return false;
+  std::vector<TextSpan> out_of_range_spans(keep_slots ? 0 : table->column_count);
+  if (!read_data_records(&cursor, table, &typings, &out_of_range_spans, err)) return false;
   // Rewritten values go behind the text, where their offsets already point.
+  table->record_text_size = table->text.size();
   table->text += cursor.unescaped;
   for (const ColumnTyping& typing : typings) table->column_kinds.push_back(column_kind(typing));
-  if (!check_integer_range(*table, typings, err)) return false;
+  if (!check_integer_range(*table, typings, out_of_range_spans, err)) return false;
   type_slots(table);
   return true;
+}
+
+// Both readers share every step but the keeping of the slots, so their rows and messages are
+// the same.
+bool read_table_catching(DecodedExport* decoded, bool keep_slots, ExportTable* table,
+                         std::string* err) {
+  try {
+    return read_table(decoded, keep_slots, table, err);
+  } catch (const std::exception& e) {  // out of memory on a huge export
+    *err = located_error(table->export_name, 0, std::string("cannot read the export: ") + e.what());
+    return false;
+  }
 }
 
 }  // namespace
 
 bool read_export_table(DecodedExport decoded, ExportTable* table, std::string* err) {
-  try {
-    return read_table(&decoded, table, err);
-  } catch (const std::exception& e) {  // out of memory on a huge export
-    *err = located_error(table->export_name, 0, std::string("cannot read the export: ") + e.what());
-    return false;
+  return read_table_catching(&decoded, true, table, err);
+}
+
+bool read_export_table_lean(DecodedExport decoded, ExportTable* table, std::string* err) {
+  return read_table_catching(&decoded, false, table, err);
+}
+
+// A table whose slots were not kept is read again record by record; the first pass checked
+// every record, so this one meets no error, and the rewritten values it meets are rewritten
+// again into the reader's own copy, at the same offsets as the first time: those offsets point
+// into the copy the table keeps behind its text.
+bool read_next_row(const ExportTable& table, RowReader* reader, ExportRow* out) {
+  if (reader->next_row >= row_count(table)) return false;
+  const std::size_t row = reader->next_row++;
+  if (table.slots_kept) {
+    read_row(table, row, out);
+    return true;
   }
+  RecordCursor& cursor = reader->cursor;
+  std::size_t line = 0;
+  std::string unused;
+  if (row == 0) {
+    cursor = RecordCursor{};
+    cursor.export_name = table.export_name;
+    cursor.text = std::string_view(table.text).substr(0, table.record_text_size);
+    read_record(&cursor, std::numeric_limits<std::size_t>::max(), &reader->fields, &line,
+                &unused);
+  }
+  read_record(&cursor, table.column_count, &reader->fields, &line, &unused);
+  out->clear();
+  for (std::size_t column = 0; column < table.column_count; ++column) {
+    const TextSpan span = column < reader->fields.size() ? reader->fields[column] : MISSING_SPAN;
+    const std::string_view field = span_text(cursor, span);
+    out->push_back(slot_cell(table, column, typed_slot(table.column_kinds[column], span, field)));
+  }
+  return true;
 }

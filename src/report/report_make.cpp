@@ -5,6 +5,7 @@
 
 #include "export/export_reading.h"
 #include "export/located_error.h"
+#include "export/row_reader.h"
 #include "report/page_breaking.h"
 #include "report/page_composition.h"
 #include "report/pdf_document.h"
@@ -43,8 +44,8 @@ bool print_string(ReportDocument* doc, const RunSettings& settings, const Export
   RowWalk walk;
   TextStore store;
   ExportRow row;
-  for (std::size_t r = 0; r < row_count(rows); ++r) {
-    read_row(rows, r, &row);
+  RowReader reader;
+  for (std::size_t r = 0; read_next_row(rows, &reader, &row); ++r) {
     tab_repair(&row);
     if (!walk_row(&walk, &store, &row, rows.export_name, row_line(rows, r), err)) return false;
   }
@@ -87,15 +88,14 @@ bool draw_heading_only_page(ReportDocument* doc, const RunSettings& settings, st
   return end_page(doc, err);
 }
 
-// Draws the whole report into *doc: the summary and exclusion pages, or the heading-only page.
+}  // namespace
+
 bool draw_report(ReportDocument* doc, const RunSettings& settings, const ExportTable& rows,
                  std::string* err) {
   if (!set_info(doc, report_file_name(settings), err)) return false;
   if (!print_string(doc, settings, rows, err)) return false;
   return doc->page_count != 0 || draw_heading_only_page(doc, settings, err);
 }
-
-}  // namespace
 
 bool make(const RunSettings& settings, const ExportTable& rows, std::string* err) {
   ReportDocument doc;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export/export_table.h"
+#include "report/pdf_document.h"
 #include "run/run_settings.h"
 
 // The report's file name: the project name without ".zlcprj", the report kind, the analysis
@@ -15,6 +16,11 @@ std::string report_file_name(const RunSettings& settings);
 // working folder. The file appears only when complete: on failure an earlier report of the
 // same name is left as it was and nothing partial remains. Returns false with a message.
 bool make(const RunSettings& settings, const ExportTable& rows, std::string* err);
+
+// Draws the whole report into *doc, as make() does before saving it: the summary and exclusion
+// pages, or the heading-only page. Nothing is written to disk. Returns false with a message.
+bool draw_report(ReportDocument* doc, const RunSettings& settings, const ExportTable& rows,
+                 std::string* err);
 
 // The same report drawn into *pdf instead of a file, with *page_count the pages the page
 // breaking cut (at least one). Returns false with a message, as make() does.

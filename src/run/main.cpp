@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "export/export_reading.h"
-#include "report/report_make.h"
 #include "run/command_line.h"
 #include "run/exit_status.h"
+#include "run/export_report.h"
 #include "run/run_clock.h"
 #include "run/tool_call.h"
 
@@ -62,21 +61,12 @@ int run(const std::vector<std::string>& args) {
   if (!run_coverage_tool({"-export", "coverage", settings.export_csv_name}, &err)) {
     return fail(ExitStatus::tool_failed, err);
   }
-  DecodedExport decoded;
-  if (!decode_export(settings.export_csv_name, settings.export_csv_name, &decoded,
-                     &settings.file_encode, &err)) {
-    return fail(ExitStatus::run_failed, err);
-  }
-  probe_header(decoded, std::cout);
-  std::cout.flush();
   // The clock is read only after the tool has finished: an analysis that runs past midnight
   // in JST stamps the report with the later day.
   const RunDates dates = jst_dates(std::chrono::system_clock::now());
   settings.d = dates.d;
   settings.ymd = dates.ymd;
-  ExportTable table;
-  if (!read_export_table(std::move(decoded), &table, &err)) return fail(ExitStatus::run_failed, err);
-  if (!make(settings, table, &err)) return fail(ExitStatus::run_failed, err);
+  if (!report_export(&settings, std::cout, &err)) return fail(ExitStatus::run_failed, err);
   return static_cast<int>(ExitStatus::ok);
 }
 
