@@ -234,14 +234,17 @@ bool save_document(ReportDocument* doc, std::string* err) {
   }
   FILE* file = nullptr;
   std::string failure;
+  errno = 0;
   if (fchmod(fd, new_file_mode()) != 0) {
     failure = std::strerror(errno);
   } else if ((file = fdopen(fd, "wb")) == nullptr) {
     failure = std::strerror(errno);
   } else if (!write_pdf(doc->pdf.get(), doc->file_name, file, nullptr, &failure)) {
     // failure holds QPDF's message
-  } else if (std::fflush(file) != 0 || fsync(fileno(file)) != 0) {
-    failure = std::strerror(errno);
+  } else if (std::fflush(file) != 0 || std::ferror(file) != 0 || fsync(fileno(file)) != 0) {
+    // QPDF's own last flush ignores a failed write, a full disk among them, and drops the
+    // buffer, so that our flush succeeds: only the stream's error flag and errno still tell.
+    failure = errno != 0 ? std::strerror(errno) : "write error";
   }
   const int close_result = file != nullptr ? std::fclose(file) : close(fd);
   if (failure.empty() && close_result != 0) failure = std::strerror(errno);
