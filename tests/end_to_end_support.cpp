@@ -55,9 +55,9 @@ static int decoded_status(int status) {
 }
 
 ProcessResult run_covreport(const CovreportRun& run) {
-  std::vector<std::string> argv_text;
+  std::vector<std::string> argv_text = run.launcher;
   if (!run.utc_time.empty()) {
-    argv_text = {"/usr/bin/faketime", run.utc_time};
+    argv_text.insert(argv_text.end(), {"/usr/bin/faketime", run.utc_time});
   }
   argv_text.push_back(COVREPORT_BINARY);
   argv_text.insert(argv_text.end(), run.args.begin(), run.args.end());

@@ -21,6 +21,9 @@ struct CovreportRun {
   std::string path;
   // When set, the run's clock shows this UTC time ("2026-12-15 20:00:00").
   std::string utc_time;
+  // When set, the command that runs covreport with the rest of the command line, e.g.
+  // {"/usr/bin/setpriv", "--reuid=65534", ..., "--"} to run it as another user.
+  std::vector<std::string> launcher;
 };
 
 // Runs covreport and collects its exit status and output.

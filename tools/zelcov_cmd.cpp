@@ -14,6 +14,12 @@
 //   ZELCOV_STANDIN_SIGNAL=N      kill itself with signal N without doing anything
 //   ZELCOV_STANDIN_FAIL_ON=analyze|export   limit EXIT and SIGNAL to that kind of invocation
 //   ZELCOV_STANDIN_LOG=FILE      append each invocation's arguments, tab-separated, to FILE
+//   ZELCOV_STANDIN_AFTER_EXPORT=delete   write the export, then delete it, and succeed
+//   ZELCOV_STANDIN_AFTER_EXPORT=fail     write the export, then exit with status 1
+//   ZELCOV_STANDIN_AFTER_EXPORT=readonly-folder   write the export, then make its folder
+//                                        read-only (r-xr-xr-x), and succeed
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -70,11 +76,20 @@ int write_export(const std::string& name) {
     return IO_STATUS;
   }
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << in.rdbuf();
+  // Streaming an empty file would set the failure flag though nothing went wrong.
+  if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
   out.close();
   if (!out) {
     std::cerr << "ZelcovCmd: cannot write " << name << "\n";
     return IO_STATUS;
+  }
+  const std::string after = environment("ZELCOV_STANDIN_AFTER_EXPORT");
+  if (after == "delete") std::remove(name.c_str());
+  if (after == "fail") return 1;
+  if (after == "readonly-folder") {
+    const std::size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    if (chmod(folder.c_str(), 0555) != 0) return IO_STATUS;
   }
   return 0;
 }

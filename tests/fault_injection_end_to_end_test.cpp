@@ -1,0 +1,174 @@
+// What the machine can do to a run, end to end: a report folder that cannot be written, a
+// directory or a held file where the report goes, a full disk, a coverage tool that fails
+// after writing, and an export gone before it is read. A failed run ends with one message and
+// a non-zero status, leaves no temporary file behind and leaves an earlier report as it was.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "end_to_end_support.h"
+
+namespace {
+
+constexpr const char* RUN_TIME_UTC = "2026-12-15 12:00:00";
+constexpr const char* REPORT = "engine_coverage_src_all_20261215.pdf";
+constexpr const char* EARLIER_REPORT = "%PDF-1.3 an earlier report\n";
+// An unprivileged user, for the cases that root's privileges would hide.
+constexpr uid_t NOBODY = 65534;
+
+struct Folder {
+  std::string path = make_temp_folder();
+  ~Folder() {
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::remove_all(path);
+  }
+};
+
+CovreportRun run_in(const std::string& folder) {
+  CovreportRun run;
+  run.args = {"2", "s", "engine.zlcprj"};
+  run.working_folder = folder;
+  run.utc_time = RUN_TIME_UTC;
+  return run;
+}
+
+void expect_failed_run(const ProcessResult& result, int status, const std::string& err,
+                       const std::string& folder, const std::vector<std::string>& entries) {
+  EXPECT_EQ(result.status, status);
+  EXPECT_EQ(result.err, err);
+  EXPECT_EQ(folder_entries(folder), entries);  // no temporary file left
+}
+
+TEST(FaultInjection, ToolAndExportFailuresLeaveTheEarlierReport) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> environment;
+    int status;
+    std::string err;
+    std::vector<std::string> entries;
+  };
+  const Case cases[] = {
+      {"export crashes",
+       {{"ZELCOV_STANDIN_SIGNAL", "11"}, {"ZELCOV_STANDIN_FAIL_ON", "export"}},
+       2,
+       "covreport: error: ZelcovCmd -export coverage engine.csv: the coverage tool was killed "
+       "by signal 11 (Segmentation fault)\n",
+       {REPORT}},
+      // An export the tool wrote before it failed is not to be trusted.
+      {"export written, then the tool fails",
+       {{"ZELCOV_STANDIN_AFTER_EXPORT", "fail"}},
+       2,
+       "covreport: error: ZelcovCmd -export coverage engine.csv: the coverage tool failed with "
+       "exit status 1\n",
+       {"engine.csv", REPORT}},
+      {"export deleted before it is read",
+       {{"ZELCOV_STANDIN_AFTER_EXPORT", "delete"}},
+       1,
+       "covreport: error: engine.csv: cannot read the export: No such file or directory\n",
+       {REPORT}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    write_file(folder.path + "/" + REPORT, EARLIER_REPORT);
+    CovreportRun run = run_in(folder.path);
+    run.environment = c.environment;
+    expect_failed_run(run_covreport(run), c.status, c.err, folder.path, c.entries);
+    EXPECT_TRUE(read_file(folder.path + "/" + REPORT) == EARLIER_REPORT);  // bytes, not printed
+  }
+}
+
+TEST(FaultInjection, ReportPathTakenByADirectory) {
+  Folder folder;
+  std::filesystem::create_directory(folder.path + "/" + REPORT);
+  write_file(folder.path + "/" + REPORT + "/kept", "kept");
+  expect_failed_run(run_covreport(run_in(folder.path)), 1,
+                    std::string("covreport: error: ") + REPORT +
+                        ": cannot write the report: Is a directory\n",
+                    folder.path, {"engine.csv", REPORT});
+  EXPECT_EQ(read_file(folder.path + "/" + REPORT + "/kept"), "kept");
+}
+
+// The coverage tool can write its export, then the folder turns read-only: the report cannot
+// be written. Root writes into a read-only folder all the same, so as root covreport runs as
+// an unprivileged user.
+TEST(FaultInjection, ReportFolderReadOnly) {
+  Folder folder;
+  write_file(folder.path + "/" + REPORT, EARLIER_REPORT);
+  CovreportRun run = run_in(folder.path);
+  run.environment = {{"ZELCOV_STANDIN_AFTER_EXPORT", "readonly-folder"}};
+  if (geteuid() == 0) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) {
+      GTEST_SKIP() << "running as root without setpriv to drop privileges: a read-only folder "
+                      "does not stop root's writes";
+    }
+    ASSERT_EQ(chown(folder.path.c_str(), NOBODY, NOBODY), 0);
+    run.launcher = {"/usr/bin/setpriv", "--reuid=" + std::to_string(NOBODY),
+                    "--regid=" + std::to_string(NOBODY), "--clear-groups", "--"};
+  }
+  expect_failed_run(run_covreport(run), 1,
+                    std::string("covreport: error: ") + REPORT +
+                        ": cannot write the report: Permission denied\n",
+                    folder.path, {"engine.csv", REPORT});
+  EXPECT_TRUE(read_file(folder.path + "/" + REPORT) == EARLIER_REPORT);  // bytes, not printed
+}
+
+// Linux has no mandatory file locks: a report that is read-only and held open (and locked with
+// flock) by a viewer is replaced by the new one under its name, while the viewer goes on
+// reading the earlier report it opened. The run succeeds.
+TEST(FaultInjection, HeldReadOnlyReportIsReplacedWhileItsReaderKeepsTheOldOne) {
+  Folder folder;
+  const std::string report = folder.path + "/" + REPORT;
+  write_file(report, EARLIER_REPORT);
+  ASSERT_EQ(chmod(report.c_str(), 0444), 0);
+  const int held = open(report.c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const ProcessResult result = run_covreport(run_in(folder.path));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(read_file(report).starts_with("%PDF-1."));
+  EXPECT_TRUE(read_file(report) != EARLIER_REPORT);
+  std::string old(64, '\0');
+  const ssize_t got = pread(held, old.data(), old.size(), 0);
+  old.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+  EXPECT_EQ(old, EARLIER_REPORT);
+  close(held);
+  EXPECT_EQ(folder_entries(folder.path), (std::vector<std::string>{"engine.csv", REPORT}));
+}
+
+// A small file system holds the export and the earlier report, and has too little room left
+// for the new report.
+TEST(FaultInjection, DiskFullWhileWritingTheReport) {
+  Folder folder;
+  const std::string disk = folder.path + "/disk";
+  std::filesystem::create_directory(disk);
+  // Four pages: two for the sample export, one for the earlier report, one free.
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                 << "), so a full disk cannot be simulated";
+  }
+  write_file(disk + "/" + REPORT, EARLIER_REPORT);
+  CovreportRun run = run_in(folder.path);
+  run.args = {"2", "s", "disk/engine.zlcprj"};
+  const ProcessResult result = run_covreport(run);
+  const std::vector<std::string> entries = folder_entries(disk);
+  const std::string earlier = read_file(disk + "/" + REPORT);
+  EXPECT_EQ(umount(disk.c_str()), 0);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, std::string("covreport: error: disk/") + REPORT +
+                            ": cannot write the report: No space left on device\n");
+  EXPECT_EQ(entries, (std::vector<std::string>{"engine.csv", REPORT}));
+  EXPECT_TRUE(earlier == EARLIER_REPORT);
+}
+
+}  // namespace
