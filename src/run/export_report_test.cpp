@@ -1,0 +1,168 @@
+// The run's overlapped path against the plain one: on generated exports shaped like real ones,
+// both must give the same probe lines, the same message and the same report, byte for byte.
+#include "run/export_report.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// `utf8` converted to `encoding` by glibc.
+std::string encoded(const std::string& utf8, const char* encoding) {
+  iconv_t converter = iconv_open(encoding, "UTF-8");
+  std::string out(utf8.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* written = out.data();
+  std::size_t room = out.size();
+  EXPECT_NE(iconv(converter, &in, &in_left, &written, &room), static_cast<std::size_t>(-1));
+  iconv(converter, nullptr, nullptr, &written, &room);
+  iconv_close(converter);
+  out.resize(out.size() - room);
+  return out;
+}
+
+const char* const LATIN_WORDS[] = {"Init", "Main", "Task", "Read", "Write", "Calc",
+                                   "Check", "Update", "Handler", "Control", "Filter", "Monitor"};
+const char* const JAPANESE_WORDS[] = {"制御", "初期化", "処理", "監視", "通信", "診断",
+                                      "表示", "センサ", "補正", "モータ", "燃料", "異常判定"};
+
+std::string percent(int passed, int total) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", total == 0 ? 0.0 : passed * 100.0 / total);
+  return text;
+}
+
+// A name of one word, or six for a long one that wraps, in Japanese for about one in ten.
+std::string name(std::mt19937* random, const std::string& prefix, std::size_t index) {
+  const int words = (*random)() % 33 == 0 ? 6 : 1;
+  const bool japanese = (*random)() % 10 == 0;
+  std::string text = japanese ? "部" : prefix + "_";
+  for (int w = 0; w < words; ++w) {
+    text += japanese ? JAPANESE_WORDS[(*random)() % 12] : LATIN_WORDS[(*random)() % 12];
+  }
+  return text + std::to_string(index);
+}
+
+// A seeded export as the coverage tool writes it, in UTF-8: the quoted Japanese header, rows
+// grouped by module and then source (25 functions a source, 40 sources a module), a few rows
+// with "X" marks, a few without module, some long and some Japanese names.
+std::string generated_export(std::size_t rows, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string text =
+      "\"関数\",\"ソース\",\"モジュール\",\"有効TP総数\",\"通過(計算対象)\",\"C0\","
+      "\"分岐ルート/TP数\",\"通過分岐ルート/TP\",\"C1\"\r\n";
+  std::string module;
+  std::string source;
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (r % 1000 == 0) module = name(&random, "Mod", r / 1000);
+    if (r % 25 == 0) source = name(&random, "src", r / 25 % 40) + ".c";
+    const int valid = 1 + random() % 60;
+    const int passed = random() % (valid + 1);
+    const int branch = 2 * (random() % 9);
+    const int passed_branch = random() % (branch + 1);
+    const int draw = random() % 1000;
+    std::string counts = std::to_string(valid) + "," + std::to_string(passed) + "," +
+                         percent(passed, valid) + ",";
+    if (draw < 15) {
+      counts = "X,X,X,X,X,X";
+    } else if (draw < 20) {
+      counts += "X,X,X";
+    } else {
+      counts += std::to_string(branch) + "," + std::to_string(passed_branch) + "," +
+                percent(passed_branch, branch);
+    }
+    const std::string module_field = draw % 500 == 7 ? "" : "\"" + module + "\"";
+    text += "\"" + name(&random, "Fn", r % 25) + "\",\"" + source + "\"," + module_field + "," +
+            counts + "\r\n";
+  }
+  return text;
+}
+
+struct RunResult {
+  bool ok = false;
+  std::string out;
+  std::string err;
+  std::string file_encode;
+  std::vector<std::string> reports;  // the bytes of every file the run left besides the export
+};
+
+// Runs one of the two paths in a folder of its own holding the export.
+RunResult run_in_folder(const std::string& bytes, const std::string& kind, bool overlapped) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "export_report_XXXXXX").string();
+  EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder = pattern;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  std::ofstream(folder / "bench.csv", std::ios::binary) << bytes;
+  RunSettings settings;
+  settings.summary_type = kind;
+  settings.project_file_name = "bench.zlcprj";
+  settings.export_csv_name = "bench.csv";
+  settings.d = "20261215";
+  settings.ymd = "2026/12/15";
+  RunResult result;
+  std::ostringstream out;
+  result.ok = overlapped ? report_export(&settings, out, &result.err)
+                         : report_export_in_sequence(&settings, out, &result.err);
+  result.out = out.str();
+  result.file_encode = settings.file_encode;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename() == "bench.csv") continue;
+    std::ifstream report(entry.path(), std::ios::binary);
+    result.reports.push_back(entry.path().filename().string() + ":" +
+                             std::string(std::istreambuf_iterator<char>(report), {}));
+  }
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(folder);
+  return result;
+}
+
+struct ExportCase {
+  std::string_view label;
+  std::string bytes;
+  std::string kind;
+  bool reports;  // whether the export makes a report
+};
+
+TEST(ExportReport, OverlappedRunMatchesThePlainRun) {
+  const std::string utf8 = generated_export(20000, 1);
+  const std::string broken_line = utf8.substr(0, utf8.find("\r\n", 500000)) + ",1,2,3\r\n";
+  const ExportCase cases[] = {
+      {"CP932, source report", encoded(utf8, "CP932"), "s", true},
+      {"CP932, module report", encoded(utf8, "CP932"), "m", true},
+      {"EUC-JP, exclusions only", encoded(generated_export(3000, 2), "EUC-JP"), "x", true},
+      {"UTF-8 with a line before the header", "title\r\n" + generated_export(3000, 3), "s", false},
+      {"ISO-2022-JP, chosen by the detector alone", encoded(generated_export(3000, 4), "ISO-2022-JP"),
+       "s", true},
+      {"a record with too many fields", encoded(broken_line, "CP932"), "s", false},
+      {"undecodable bytes", encoded(utf8.substr(0, 300000), "CP932") + "\xFF\r\n", "s", false},
+      {"no export", "", "s", false},
+  };
+  for (const ExportCase& c : cases) {
+    const RunResult plain = run_in_folder(c.bytes, c.kind, false);
+    const RunResult overlapped = run_in_folder(c.bytes, c.kind, true);
+    EXPECT_EQ(plain.ok, c.reports) << c.label << ": " << plain.err;
+    EXPECT_EQ(overlapped.ok, plain.ok) << c.label;
+    EXPECT_EQ(overlapped.err, plain.err) << c.label;
+    EXPECT_EQ(overlapped.out, plain.out) << c.label;
+    EXPECT_EQ(overlapped.file_encode, plain.file_encode) << c.label;
+    ASSERT_EQ(overlapped.reports.size(), plain.reports.size()) << c.label;
+    EXPECT_EQ(plain.reports.size(), c.reports ? 1u : 0u) << c.label;
+    for (std::size_t i = 0; i < plain.reports.size(); ++i) {
+      EXPECT_TRUE(overlapped.reports[i] == plain.reports[i]) << c.label;
+    }
+  }
+}
+
+}  // namespace
