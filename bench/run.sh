@@ -8,7 +8,8 @@
 # RSS (from /usr/bin/time -v) and its ratio to the export's size, the report's size and page
 # count, whether all runs wrote byte-identical reports; and as yardsticks, measured in the same
 # run, the time to read the export (cat to /dev/null) and the time uchardet alone takes on it.
-# Then the per-stage breakdown of the 1,000,000-row export. Nothing passes or fails on time.
+# Then the targets at 1,000,000 rows, each as a figure, and the per-stage breakdown of the
+# 1,000,000-row export. Nothing passes or fails on time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-5}"
@@ -49,6 +50,7 @@ echo
 echo "| rows | export MB | kind | wall median s | wall range s | user s | sys s | peak RSS MB | RSS/export | report MB | pages | identical | cat s | uchardet s | us/row |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 root="$PWD"
+declare -A wall_of_run rss_of_run flate_of_run pages_of_run identical_of_run uchardet_of_size bytes_of_size
 for size in "${sizes[@]}"; do
   export_file="$root/bench/cache/export_$size.csv"
   export_bytes=$(stat -c %s "$export_file")
@@ -61,6 +63,8 @@ for size in "${sizes[@]}"; do
   done
   cat_median=$(printf '%s\n' "${cat_times[@]}" | median)
   uchardet_median=$(printf '%s\n' "${uchardet_times[@]}" | median)
+  uchardet_of_size[$size]=$uchardet_median
+  bytes_of_size[$size]=$export_bytes
   for kind in s m; do
     work="bench/work/$size-$kind"
     rm -rf "$work"; mkdir -p "$work"
@@ -84,15 +88,51 @@ for size in "${sizes[@]}"; do
     for run in $(seq 2 "$runs"); do cmp -s "$work/report.1" "$work/report.$run" || identical=no; done
     wall_median=$(printf '%s\n' "${walls[@]}" | median)
     peak_kb=$(printf '%s\n' "${rss[@]}" | maximum)
+    pages=$(pdfinfo "$report" | awk '/^Pages:/ {print $2}')
+    wall_of_run[$size-$kind]=$wall_median
+    rss_of_run[$size-$kind]=$(calc "$peak_kb * 1024 / $export_bytes")
+    pages_of_run[$size-$kind]=$pages
+    identical_of_run[$size-$kind]=$identical
+    # Stream dictionaries stay readable beside the object streams: one Flate filter per page
+    # content stream at least shows that the pages are compressed.
+    flate_of_run[$size-$kind]=$(grep -ac '/FlateDecode' "$report" || true)
     printf '| %s | %.1f | %s | %.3f | %.3f–%.3f | %.3f | %.3f | %.1f | %.2f | %.2f | %s | %s | %.3f | %.3f | %.3f |\n' \
       "$size" "$(calc "$export_bytes / 1000000")" "$kind" "$wall_median" \
       "$(printf '%s\n' "${walls[@]}" | minimum)" "$(printf '%s\n' "${walls[@]}" | maximum)" \
       "$(printf '%s\n' "${users[@]}" | median)" "$(printf '%s\n' "${systems[@]}" | median)" \
       "$(calc "$peak_kb / 1024")" "$(calc "$peak_kb * 1024 / $export_bytes")" \
       "$(echo "$(stat -c %s "$report") / 1000000" | bc -l)" \
-      "$(pdfinfo "$report" | awk '/^Pages:/ {print $2}')" "$identical" \
+      "$pages" "$identical" \
       "$cat_median" "$uchardet_median" "$(calc "$wall_median * 1000000 / $size")"
   done
+done
+verdict() { awk "BEGIN {print ($1) ? \"met\" : \"NOT met\"}"; }
+big=1000000; mid=100000
+echo
+echo "## Targets at $big rows"
+echo
+echo "| target | figure | limit | verdict |"
+echo "|---|---|---|---|"
+wall_s=${wall_of_run[$big-s]}
+printf '| source report, median wall time | %.3f s | 1.5 s | %s |\n' "$wall_s" "$(verdict "$wall_s <= 1.5")"
+printf '| source report against uchardet alone (%.3f s) | %.2f× | 2× | %s |\n' \
+  "${uchardet_of_size[$big]}" "$(calc "$wall_s / ${uchardet_of_size[$big]}")" \
+  "$(verdict "$wall_s <= 2 * ${uchardet_of_size[$big]}")"
+for kind in s m; do
+  ratio=${rss_of_run[$big-$kind]}
+  printf '| peak RSS / export size, kind %s | %.2f | 2.5 | %s |\n' "$kind" "$ratio" "$(verdict "$ratio <= 2.5")"
+done
+for kind in s m; do
+  per_row_ratio=$(calc "(${wall_of_run[$big-$kind]} / $big) / (${wall_of_run[$mid-$kind]} / $mid)")
+  printf '| time per row at %s / at %s, kind %s | %.2f | 1.25 | %s |\n' "$big" "$mid" "$kind" \
+    "$per_row_ratio" "$(verdict "$per_row_ratio <= 1.25")"
+done
+for kind in s m; do
+  printf '| report compressed, kind %s | %s Flate streams, %s pages | a stream per page | %s |\n' \
+    "$kind" "${flate_of_run[$big-$kind]}" "${pages_of_run[$big-$kind]}" \
+    "$(verdict "${flate_of_run[$big-$kind]} >= ${pages_of_run[$big-$kind]}")"
+  printf '| byte-identical across %s runs, kind %s | %s | yes | %s |\n' "$runs" "$kind" \
+    "${identical_of_run[$big-$kind]}" "$(verdict "\"${identical_of_run[$big-$kind]}\" == \"yes\"")"
 done
 echo
 echo "## Stages, 1,000,000 rows (median of $runs)"

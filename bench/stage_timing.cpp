@@ -13,16 +13,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "export/encoding_detect.h"
 #include "export/export_reading.h"
+#include "export/row_reader.h"
 #include "export/strict_decode.h"
 #include "report/page_breaking.h"
 #include "report/page_composition.h"
 #include "report/pdf_document.h"
 #include "report/report_layout.h"
+#include "run/export_report.h"
 #include "summary/row_walk.h"
 #include "summary/summary_rows.h"
 
@@ -32,8 +35,12 @@ using Clock = std::chrono::steady_clock;
 
 enum Stage { READ, DETECT, DECODE, TABLE, SUMMARY, COMPOSE, WRITE, STAGE_COUNT };
 constexpr const char* STAGE_NAMES[STAGE_COUNT] = {
-    "reading the file",      "detection (uchardet)", "decoding (strict)",
-    "reading and typing",    "merging and summary",  "page composition",
+    "reading the file",
+    "detection (uchardet)",
+    "decoding (strict)",
+    "reading and typing (first pass over the records)",
+    "merging and summary (second pass: cells typed and walked)",
+    "page composition",
     "PDF writing"};
 
 double seconds_since(Clock::time_point start) {
@@ -48,6 +55,7 @@ int fail(const std::string& message) {
 // What one run found besides its timings.
 struct RunFigures {
   double seconds[STAGE_COUNT] = {};
+  double overlapped_seconds = 0;  // the whole run as covreport does it
   std::string encoding;
   std::size_t export_bytes = 0;
   std::size_t text_bytes = 0;
@@ -112,17 +120,18 @@ bool run_stages(const std::string& path, const RunSettings& settings, RunFigures
 
   start = Clock::now();
   ExportTable table;
-  if (!read_export_table(std::move(decoded), &table, err)) return false;
+  if (!read_export_table_lean(std::move(decoded), &table, err)) return false;
   figures->seconds[TABLE] = seconds_since(start);
   figures->rows = row_count(table);
-  figures->slot_bytes = table.slots.size() * sizeof(CellSlot);
+  // What the cells would take if the table kept them.
+  figures->slot_bytes = figures->rows * table.column_count * sizeof(CellSlot);
 
   start = Clock::now();
   RowWalk walk;
   TextStore store;
   ExportRow row;
-  for (std::size_t r = 0; r < row_count(table); ++r) {
-    read_row(table, r, &row);
+  RowReader reader;
+  for (std::size_t r = 0; read_next_row(table, &reader, &row); ++r) {
     tab_repair(&row);
     if (!walk_row(&walk, &store, &row, table.export_name, row_line(table, r), err)) return false;
   }
@@ -160,6 +169,18 @@ bool run_stages(const std::string& path, const RunSettings& settings, RunFigures
   return true;
 }
 
+// The whole run from the file to the saved report, with detection on a second thread.
+bool run_overlapped(const std::string& path, const RunSettings& settings, RunFigures* figures,
+                    std::string* err) {
+  RunSettings run_settings = settings;
+  run_settings.export_csv_name = path;
+  std::ostringstream probe;
+  const Clock::time_point start = Clock::now();
+  if (!report_export(&run_settings, probe, err)) return false;
+  figures->overlapped_seconds = seconds_since(start);
+  return true;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
@@ -188,9 +209,14 @@ void print_table(const std::vector<RunFigures>& runs) {
   std::printf("| all stages, one after another | %.3f | %.3f–%.3f | |\n", total_median,
               *std::min_element(totals.begin(), totals.end()),
               *std::max_element(totals.begin(), totals.end()));
+  std::vector<double> overlapped;
+  for (const RunFigures& run : runs) overlapped.push_back(run.overlapped_seconds);
+  std::printf("| the run as covreport does it (detection beside the rest) | %.3f | %.3f–%.3f | |\n",
+              median(overlapped), *std::min_element(overlapped.begin(), overlapped.end()),
+              *std::max_element(overlapped.begin(), overlapped.end()));
   const RunFigures& last = runs.back();
   std::printf(
-      "\nexport %.1f MB in %s; decoded text %.1f MB; %zu rows in %.1f MB of cell slots; "
+      "\nexport %.1f MB in %s; decoded text %.1f MB; %zu rows (%.1f MB of cells if kept); "
       "%zu summary rows, %zu exclusion rows, %zu pages; report %.2f MB\n",
       megabytes(last.export_bytes), last.encoding.c_str(), megabytes(last.text_bytes), last.rows,
       megabytes(last.slot_bytes), last.summary_rows, last.exclusion_rows, last.pages,
@@ -215,10 +241,12 @@ int main(int argc, char** argv) {
   std::vector<RunFigures> runs(static_cast<std::size_t>(run_count));
   std::string err;
   for (RunFigures& figures : runs) {
-    if (!run_stages(absolute, settings, &figures, &err)) return fail(err);
+    if (!run_stages(absolute, settings, &figures, &err) ||
+        !run_overlapped(absolute, settings, &figures, &err)) {
+      return fail(err);
+    }
   }
-  std::remove("stage_timing.pdf");
-  rmdir(folder);
+  std::filesystem::remove_all(folder);
   print_table(runs);
   return 0;
 }
