@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "export/export_reading.h"
+#include "export/row_reader.h"
 #include "fuzz_checks.h"
 #include "report/report_make.h"
 
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream probe;
   probe_header(decoded, probe);
   ExportTable table;
-  if (!read_export_table(std::move(decoded), &table, &err)) {
+  // The lean table is the one the run reads.
+  if (!read_export_table_lean(std::move(decoded), &table, &err)) {
     require_located_message(err, EXPORT_NAME);
     return 0;
   }

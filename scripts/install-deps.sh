@@ -11,6 +11,7 @@ PACKAGES=(
   qpdf poppler-utils                   # tests check the reports with qpdf, pdffonts, pdftotext
   fonts-ipafont-gothic                 # rendering reports to images in tests
   faketime                             # end-to-end tests of the date stamp
+  clang-14 libclang-rt-14-dev          # fuzz targets (libFuzzer, sanitizers)
 )
 
 missing=()
