@@ -21,17 +21,21 @@ bool report_export_in_sequence(RunSettings* settings, std::ostream& out, std::st
   return read_export_table(std::move(decoded), &table, err) && make(*settings, table, err);
 }
 
+namespace {
+
 // Everything up to the saving of the report is done on the guessed text and held back: the
 // probe's lines, the table, the drawn document and the first message. Once the guess is
-// confirmed they go out in the order the steps would have produced them; a guess that does
-// not stand is dropped whole and the steps are done again in sequence.
-bool report_export(RunSettings* settings, std::ostream& out, std::string* err) {
+// confirmed they go out in the order the steps would have produced them. *confirmed is false
+// when there was no guess or it does not stand: nothing has been written then, and all that
+// was built on the guess is gone once this returns.
+bool report_on_guess(RunSettings* settings, std::ostream& out, bool* confirmed,
+                     std::string* err) {
+  *confirmed = false;
   OverlappedExport reading;
   DecodedExport decoded;
   if (!start_export_read(settings->export_csv_name, &reading) ||
       !guess_decode(&reading, settings->export_csv_name, &decoded)) {
-    confirm_guess(&reading, &settings->file_encode);
-    return report_export_in_sequence(settings, out, err);
+    return false;
   }
   std::ostringstream probe;
   probe_header(decoded, probe);
@@ -46,7 +50,8 @@ bool report_export(RunSettings* settings, std::ostream& out, std::string* err) {
   // The document holds its own copies of what it shows: the text can go before saving.
   table = ExportTable{};
   std::string encoding;
-  if (!confirm_guess(&reading, &encoding)) return report_export_in_sequence(settings, out, err);
+  if (!confirm_guess(&reading, &encoding)) return false;
+  *confirmed = true;
   settings->file_encode = encoding;
   out << probe.str();
   out.flush();
@@ -59,4 +64,12 @@ bool report_export(RunSettings* settings, std::ostream& out, std::string* err) {
     return false;
   }
   return save_document(&doc, err);
+}
+
+}  // namespace
+
+bool report_export(RunSettings* settings, std::ostream& out, std::string* err) {
+  bool confirmed = false;
+  const bool reported = report_on_guess(settings, out, &confirmed, err);
+  return confirmed ? reported : report_export_in_sequence(settings, out, err);
 }
