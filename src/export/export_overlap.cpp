@@ -60,6 +60,7 @@ bool read_into_pages(const std::string& path, OverlappedExport* reading) {
     return false;
   }
   reading->bytes = static_cast<char*>(pages);
+  reading->mapped_size = capacity;
   std::size_t filled = 0;
   bool ok = true;
   while (ok && filled < capacity) {
@@ -77,7 +78,7 @@ bool read_into_pages(const std::string& path, OverlappedExport* reading) {
 }
 
 void unmap_bytes(OverlappedExport* reading) {
-  if (reading->bytes != nullptr) ::munmap(reading->bytes, reading->size + 1);
+  if (reading->bytes != nullptr) ::munmap(reading->bytes, reading->mapped_size);
   reading->bytes = nullptr;
 }
 

@@ -33,6 +33,7 @@ struct GuessAttempt {
 struct OverlappedExport {
   char* bytes = nullptr;  // the export's bytes, mapped privately; null for an empty export
   std::size_t size = 0;
+  std::size_t mapped_size = 0;  // what was mapped: the file's size when read, and a byte more
   std::size_t kept_size = 0;  // the head that choosing the encoding reads: never given back
   std::thread detector;
   std::atomic<bool> guess_done{false};  // set once the guess no longer reads the bytes
