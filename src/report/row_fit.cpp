@@ -18,7 +18,8 @@ bool rows_fit_on_page(const std::vector<std::vector<CellValue>>& rows,
   }
   *err = located_error(export_name, 0,
                        "a row of " + std::to_string(*tallest) +
-                           " lines is taller than a report page, which shows rows of at most " +
+                           " lines would print its figures below the page; a report page shows "
+                           "the figures of rows of at most " +
                            std::to_string(MAX_ROW_LINES) + " lines",
                        first_line);
   return false;

@@ -11,10 +11,13 @@
 #include "summary/summary_types.h"
 
 // The most lines one data row may have. A table's top stays where it is and its bottom goes
-// down by a line height per line, so a taller row would run past the page's lower edge and the
-// part of it below the edge, its figures among them, would be missing from the report.
-inline constexpr std::uint32_t MAX_ROW_LINES =
-    static_cast<std::uint32_t>(TABLE_BOTTOM_BASE_MM / LINE_HEIGHT_MM);
+// down by a line height per line, so a row taller than a page's 25 lines runs past the page's
+// lower edge; it is drawn all the same, as only the ends of its wrapped names are cut off. Its
+// one-line cells, the figures, print in the row's vertical middle, which for a row alone on
+// its page lies at TABLE_BOTTOM_BASE_MM minus half the row's height: past this many lines the
+// figures themselves would fall below the page, and the report would lack them.
+inline constexpr std::uint32_t MAX_ROW_LINES = static_cast<std::uint32_t>(
+    (TABLE_BOTTOM_BASE_MM - LINE_HEIGHT_MM / 2) / (LINE_HEIGHT_MM / 2));
 
 // True when no row has more than MAX_ROW_LINES lines; otherwise false with a message naming
 // the export and giving the first line of the tallest row's first cell.

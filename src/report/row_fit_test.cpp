@@ -13,11 +13,11 @@ TEST(RowsFitOnPage, RowsUpToTheLimitFitAndATallerOneIsNamed) {
       {{}, ""},
       {{1, MAX_ROW_LINES, 3}, ""},
       {{1, MAX_ROW_LINES + 1, 3},
-       "export.csv: a row of 29 lines is taller than a report page, which shows rows of at "
-       "most 28 lines, got \"name1\""},
-      {{MAX_ROW_LINES + 1, 1, 40, 40},
-       "export.csv: a row of 40 lines is taller than a report page, which shows rows of at "
-       "most 28 lines, got \"name2\""},
+       "export.csv: a row of 56 lines would print its figures below the page; a report page "
+       "shows the figures of rows of at most 55 lines, got \"name1\""},
+      {{MAX_ROW_LINES + 1, 1, 70, 70},
+       "export.csv: a row of 70 lines would print its figures below the page; a report page "
+       "shows the figures of rows of at most 55 lines, got \"name2\""},
   };
   for (const Case& c : cases) {
     std::vector<std::vector<CellValue>> rows;
