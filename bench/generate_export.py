@@ -4,7 +4,10 @@
 (about 25 functions per source and 40 sources per module), a few percent of rows with "X" marks,
 some rows without module, some long and some Japanese names. The same seed gives the same bytes.
 
-usage: generate_export.py ROWS OUTPUT [SEED]
+usage: generate_export.py ROWS OUTPUT [SEED [FUNCTIONS_PER_SOURCE]]
+
+FUNCTIONS_PER_SOURCE 1 gives the pathological export where every row has a source file of its
+own (each row becomes a summary row).
 """
 import random
 import sys
@@ -52,7 +55,7 @@ def counts(rng):
     return cells
 
 
-def rows(total, rng):
+def rows(total, rng, functions_per_source=FUNCTIONS_PER_SOURCE):
     produced = 0
     module_index = 0
     while produced < total:
@@ -60,7 +63,7 @@ def rows(total, rng):
         module_index += 1
         for source_index in range(SOURCES_PER_MODULE):
             source = name(rng, source_index, "src", "") + ".c"
-            for function_index in range(FUNCTIONS_PER_SOURCE):
+            for function_index in range(functions_per_source):
                 if produced == total:
                     return
                 function = name(rng, function_index, "Fn", "関数", 2)
@@ -74,11 +77,12 @@ def main():
     total = int(sys.argv[1])
     output = sys.argv[2]
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    per_source = int(sys.argv[4]) if len(sys.argv) > 4 else FUNCTIONS_PER_SOURCE
     rng = random.Random(seed)
     with open(output, "wb") as out:
         out.write((",".join('"%s"' % h for h in HEADER) + "\r\n").encode("cp932"))
         batch = []
-        for row in rows(total, rng):
+        for row in rows(total, rng, per_source):
             batch.append(",".join(row))
             if len(batch) == 10000:
                 out.write(("\r\n".join(batch) + "\r\n").encode("cp932"))
