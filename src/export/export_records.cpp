@@ -1,10 +1,27 @@
 #include "export/export_records.h"
 
+#include <array>
+
 #include "export/located_error.h"
 
 namespace {
 
-bool is_field_end(char c) { return c == ',' || c == '\r' || c == '\n'; }
+// Tables of the bytes that stop a scan, so that the scans over a field's characters, which
+// are most of the time spent reading an export, test each byte once.
+constexpr std::array<bool, 256> bytes_in(std::string_view stops) {
+  std::array<bool, 256> table{};
+  for (char c : stops) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
+constexpr std::array<bool, 256> FIELD_END = bytes_in(",\r\n");
+constexpr std::array<bool, 256> QUOTED_STOP = bytes_in("\"\r\n");
+
+
+// The first position from `at` on whose byte is in `stops`, or the text's size.
+std::size_t scan_to(std::string_view text, std::size_t at, const std::array<bool, 256>& stops) {
+  while (at < text.size() && !stops[static_cast<unsigned char>(text[at])]) ++at;
+  return at;
+}
 
 // Steps over the line end at the cursor (CR LF, CR or LF), if there is one.
 void skip_line_end(RecordCursor* cursor) {
@@ -70,7 +87,7 @@ bool read_quoted_field(RecordCursor* cursor, TextSpan* span, std::string* err) {
   std::size_t at = content;
   bool verbatim = true;  // the value is exactly the characters between the quotes
   for (;;) {
-    while (at < text.size() && text[at] != '"' && text[at] != '\r' && text[at] != '\n') ++at;
+    at = scan_to(text, at, QUOTED_STOP);
     if (at == text.size()) {
       *err = located_error(cursor->export_name, opening_line,
                            "quoted field still open at the end of the file");
@@ -93,8 +110,7 @@ bool read_quoted_field(RecordCursor* cursor, TextSpan* span, std::string* err) {
   }
   const std::size_t content_end = at;
   const std::size_t after_quote = at + 1;
-  std::size_t tail_end = after_quote;
-  while (tail_end < text.size() && !is_field_end(text[tail_end])) ++tail_end;
+  const std::size_t tail_end = scan_to(text, after_quote, FIELD_END);
   cursor->position = tail_end;
 
   if (verbatim && tail_end == after_quote) {
@@ -112,8 +128,7 @@ bool read_quoted_field(RecordCursor* cursor, TextSpan* span, std::string* err) {
 void read_plain_field(RecordCursor* cursor, TextSpan* span) {
   const std::string_view text = cursor->text;
   const std::size_t start = cursor->position;
-  std::size_t at = start;
-  while (at < text.size() && !is_field_end(text[at])) ++at;
+  const std::size_t at = scan_to(text, start, FIELD_END);
   cursor->position = at;
   *span = span_of(start, at - start);
 }
