@@ -126,7 +126,9 @@ void append_hex_text(std::string_view utf8, std::string* out) {
 }
 
 std::string cid_width_array() {
-  std::string array = "[" + std::to_string(FIRST_PROPORTIONAL_CID) + " [";
+  std::string array = "[";
+  array += std::to_string(FIRST_PROPORTIONAL_CID);
+  array += " [";
   for (std::size_t i = 0; i < PROPORTIONAL_WIDTHS.size(); ++i) {
     if (i != 0) array += ' ';
     array += std::to_string(PROPORTIONAL_WIDTHS[i]);

@@ -24,8 +24,8 @@ RunSettings settings_of(const std::string& kind) {
 TEST(RenderReport, SameBytesAsTheSavedReport) {
   std::string rows_csv = "Function,Source,Module,EffectiveTP,PassedTP,C0,Branch,PassedBranch,C1\n";
   for (int i = 0; i < 120; ++i) {
-    rows_csv += "f" + std::to_string(i) + ",s" + std::to_string(i) + ".c,mod" +
-                std::to_string(i % 70) + ",10,5,50.0,4,2,50.0\n";
+    const std::string n = std::to_string(i);
+    rows_csv += "f" + n + ",s" + n + ".c,mod" + std::to_string(i % 70) + ",10,5,50.0,4,2,50.0\n";
   }
   rows_csv += "g,x.c,modX,X,X,X,X,X,X\n";
   const auto folder = std::filesystem::temp_directory_path() / "covreport_render_test";
