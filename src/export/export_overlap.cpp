@@ -120,6 +120,14 @@ void run_detector(OverlappedExport* reading) {
   }
 }
 
+// The guess's attempt with `encoding`, or null when the guess did not try it.
+const GuessAttempt* attempt_with(const OverlappedExport& reading, const std::string& encoding) {
+  for (const GuessAttempt& attempt : reading.attempts) {
+    if (attempt.encoding == encoding) return &attempt;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 OverlappedExport::~OverlappedExport() {
@@ -173,10 +181,8 @@ bool confirm_guess(OverlappedExport* reading, std::string* file_encode) {
   if (!reading->detector_failed) {
     const std::string_view head(reading->bytes, reading->kept_size);
     for (const std::string& encoding : encodings_to_try(reading->detected, head)) {
-      const auto known = std::find_if(
-          reading->attempts.begin(), reading->attempts.end(),
-          [&](const GuessAttempt& attempt) { return attempt.encoding == encoding; });
-      if (known == reading->attempts.end()) break;
+      const GuessAttempt* known = attempt_with(*reading, encoding);
+      if (known == nullptr) break;
       if (known->decoded) {
         confirmed = true;
         *file_encode = encoding;
