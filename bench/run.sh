@@ -17,7 +17,7 @@ sizes=(10000 100000 1000000)
 
 scripts/install-deps.sh
 extras=()
-for package in time uchardet python3; do
+for package in time uchardet python3 bc; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     extras+=("$package")
 done
