@@ -47,6 +47,9 @@ field_of() { awk -F': ' -v key="$2" '$0 ~ key {print $2}' "$1"; }
 
 echo "# covreport benchmark, $(date -u +%Y-%m-%d), $(nproc) cores, $runs runs each"
 echo
+# The run uses both cores: other work on the machine shows in the wall times.
+echo "Load average before the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
 echo "| rows | export MB | kind | wall median s | wall range s | user s | sys s | peak RSS MB | RSS/export | report MB | pages | identical | cat s | uchardet s | us/row |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 root="$PWD"
