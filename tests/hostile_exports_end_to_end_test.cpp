@@ -2,13 +2,13 @@
 // test writes. Each either ends with one clear message, status 1 and no report, or gives a
 // report with the right figures.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "end_to_end_support.h"
+#include "export/export_test_support.h"
 
 namespace {
 
@@ -25,22 +25,6 @@ struct Folder {
   std::string path = make_temp_folder();
   ~Folder() { std::filesystem::remove_all(path); }
 };
-
-// `utf8` converted to `encoding` by iconv; the test's own fixtures are always convertible.
-std::string encoded(const std::string& utf8, const char* encoding) {
-  iconv_t cd = iconv_open(encoding, "UTF-8");
-  std::string in = utf8;
-  std::string out(in.size() * 4 + 4, '\0');
-  char* in_ptr = in.data();
-  char* out_ptr = out.data();
-  std::size_t in_left = in.size();
-  std::size_t out_left = out.size();
-  const std::size_t done = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
-  iconv_close(cd);
-  EXPECT_NE(done, static_cast<std::size_t>(-1)) << encoding;
-  out.resize(out.size() - out_left);
-  return out;
-}
 
 std::string squeezed(const std::string& text) {
   std::string out;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <random>
 #include <string>
@@ -231,20 +230,8 @@ TEST(DecodeExport, MissingFileIsNamed) {
   EXPECT_EQ(err, "folder.csv: cannot read the export: Is a directory");
 }
 
-// UTF-8 to CP932 through iconv, as the coverage tool on Windows writes it.
-std::string to_cp932(const std::string& utf8) {
-  iconv_t converter = iconv_open("CP932", "UTF-8");
-  EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));
-  std::string out(utf8.size() * 2, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* written = out.data();
-  std::size_t room = out.size();
-  EXPECT_NE(iconv(converter, &in, &in_left, &written, &room), static_cast<std::size_t>(-1));
-  iconv_close(converter);
-  out.resize(out.size() - room);
-  return out;
-}
+// UTF-8 to CP932, as the coverage tool on Windows writes it.
+std::string to_cp932(const std::string& utf8) { return encoded(utf8, "CP932"); }
 
 // A name of `length` characters drawn from kanji and katakana.
 std::string japanese_name(std::mt19937* random, std::size_t length) {

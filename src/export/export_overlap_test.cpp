@@ -1,28 +1,12 @@
 #include "export/export_overlap.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 
 #include "export/export_test_support.h"
 
 namespace {
-
-// `utf8` converted to `encoding` by glibc.
-std::string encoded(const std::string& utf8, const char* encoding) {
-  iconv_t converter = iconv_open(encoding, "UTF-8");
-  std::string out(utf8.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* written = out.data();
-  std::size_t room = out.size();
-  EXPECT_NE(iconv(converter, &in, &in_left, &written, &room), static_cast<std::size_t>(-1));
-  iconv(converter, nullptr, nullptr, &written, &room);
-  iconv_close(converter);
-  out.resize(out.size() - room);
-  return out;
-}
 
 // An export of `rows` rows in UTF-8, with Japanese names in its header and in some rows.
 std::string japanese_export(std::size_t rows) {

@@ -3,7 +3,6 @@
 #include "run/export_report.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -15,22 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "export/export_test_support.h"
 
-// `utf8` converted to `encoding` by glibc.
-std::string encoded(const std::string& utf8, const char* encoding) {
-  iconv_t converter = iconv_open(encoding, "UTF-8");
-  std::string out(utf8.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* written = out.data();
-  std::size_t room = out.size();
-  EXPECT_NE(iconv(converter, &in, &in_left, &written, &room), static_cast<std::size_t>(-1));
-  iconv(converter, nullptr, nullptr, &written, &room);
-  iconv_close(converter);
-  out.resize(out.size() - room);
-  return out;
-}
+namespace {
 
 const char* const LATIN_WORDS[] = {"Init", "Main", "Task", "Read", "Write", "Calc",
                                    "Check", "Update", "Handler", "Control", "Filter", "Monitor"};
