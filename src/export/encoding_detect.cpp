@@ -44,18 +44,19 @@ std::string unicode_with_byte_order(std::string_view detected, std::string_view 
 
 }  // namespace
 
+std::size_t detection_line_end(std::string_view bytes, std::size_t start) {
+  const void* line_feed = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
+  if (line_feed == nullptr) return bytes.size();
+  return static_cast<std::size_t>(static_cast<const char*>(line_feed) - bytes.data()) + 1;
+}
+
 std::string detect_encoding(std::string_view bytes) {
   uchardet_t detector = uchardet_new();
   if (detector == nullptr) return {};
   // libuchardet 0.0.7 has no call saying it is sure, so it is fed every line; the bytes are
   // already in memory, so this is one pass over them.
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const void* line_feed = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
-    const std::size_t stop =
-        line_feed == nullptr
-            ? bytes.size()
-            : static_cast<std::size_t>(static_cast<const char*>(line_feed) - bytes.data()) + 1;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t stop = detection_line_end(bytes, start);
     // A failure here (out of memory) leaves a weaker answer, which is checked all the same.
     uchardet_handle_data(detector, bytes.data() + start, stop - start);
     start = stop;

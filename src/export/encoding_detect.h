@@ -15,6 +15,10 @@ inline constexpr std::array<std::string_view, 3> JAPANESE_CANDIDATES = {"UTF-8",
 // answer.
 std::string detect_encoding(std::string_view bytes);
 
+// One past the line feed that ends the line starting at `start`, or the end of the bytes: the
+// detector is fed the export one such line at a time.
+std::size_t detection_line_end(std::string_view bytes, std::size_t start);
+
 // The decoder's name for the encoding uchardet calls `detected`; empty for no answer.
 std::string decoder_name(std::string_view detected, std::string_view bytes);
 

@@ -97,11 +97,7 @@ void run_detector(OverlappedExport* reading) {
     }
     std::size_t start = 0;
     while (start < bytes.size()) {
-      const void* line_feed = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
-      const std::size_t stop =
-          line_feed == nullptr
-              ? bytes.size()
-              : static_cast<std::size_t>(static_cast<const char*>(line_feed) - bytes.data()) + 1;
+      const std::size_t stop = detection_line_end(bytes, start);
       uchardet_handle_data(detector, bytes.data() + start, stop - start);
       start = stop;
       const std::size_t passed = start / page * page;
