@@ -26,8 +26,7 @@
 #include "report/pdf_document.h"
 #include "report/report_layout.h"
 #include "run/export_report.h"
-#include "summary/row_walk.h"
-#include "summary/summary_rows.h"
+#include "summary/summarise_rows.h"
 
 namespace {
 
@@ -127,24 +126,11 @@ bool run_stages(const std::string& path, const RunSettings& settings, RunFigures
   figures->slot_bytes = figures->rows * table.column_count * sizeof(CellSlot);
 
   start = Clock::now();
-  RowWalk walk;
-  TextStore store;
-  ExportRow row;
-  RowReader reader;
-  for (std::size_t r = 0; read_next_row(table, &reader, &row); ++r) {
-    tab_repair(&row);
-    if (!walk_row(&walk, &store, &row, table.export_name, row_line(table, r), err)) return false;
-  }
-  std::vector<SummaryRow> summary;
-  LineCountMap counts;
-  if (!createPDFList(&walk.prot_dic, &counts, MODULE_DICTIONARY, settings.summary_type, &store,
-                     &summary, err) ||
-      !createPDFList(&walk.empty_module_dic, &counts, EMPTY_MODULE_DICTIONARY,
-                     settings.summary_type, &store, &summary, err)) {
-    return false;
-  }
+  ExportSummary summary;
+  if (!summarise_rows(table, settings.summary_type, &summary, err)) return false;
   figures->seconds[SUMMARY] = seconds_since(start);
-  figures->summary_rows = summary.size();
+  const RowWalk& walk = summary.walk;
+  figures->summary_rows = summary.temp_pdf_data.size();
   figures->exclusion_rows = walk.exclusion_list.size();
 
   start = Clock::now();
@@ -153,7 +139,8 @@ bool run_stages(const std::string& path, const RunSettings& settings, RunFigures
   const ReportLayout& layout =
       settings.summary_type == SUMMARY_TYPE_MODULE ? module_layout() : source_layout();
   if (!set_info(&doc, "stage_timing.pdf", err) || !register_font(&doc, err) ||
-      !draw_table(&doc, layout, settings, summary, counts, &buffers, err) ||
+      !draw_table(&doc, layout, settings, summary.temp_pdf_data, summary.new_line_dict, &buffers,
+                  err) ||
       !draw_table(&doc, exclusion_layout(), settings, walk.exclusion_list,
                   walk.exclusion_newline_dict, &buffers, err)) {
     return false;

@@ -3,16 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "export/export_reading.h"
-#include "export/located_error.h"
-#include "export/row_reader.h"
 #include "report/page_breaking.h"
 #include "report/page_composition.h"
 #include "report/pdf_document.h"
 #include "report/report_layout.h"
 #include "report/row_fit.h"
-#include "summary/row_walk.h"
-#include "summary/summary_rows.h"
+#include "summary/summarise_rows.h"
 
 namespace {
 
@@ -41,27 +37,11 @@ bool draw_pages(ReportDocument* doc, const ReportLayout& layout, const RunSettin
 bool print_string(ReportDocument* doc, const RunSettings& settings, const ExportTable& rows,
                   std::string* err) {
   if (!register_font(doc, err)) return false;
-  RowWalk walk;
-  TextStore store;
-  ExportRow row;
-  RowReader reader;
-  for (std::size_t r = 0; read_next_row(rows, &reader, &row); ++r) {
-    tab_repair(&row);
-    if (!walk_row(&walk, &store, &row, rows.export_name, row_line(rows, r), err)) return false;
-  }
-  std::vector<SummaryRow> temp_pdf_data;
-  LineCountMap new_line_dict;
-  if (!createPDFList(&walk.prot_dic, &new_line_dict, MODULE_DICTIONARY, settings.summary_type,
-                     &store, &temp_pdf_data, err) ||
-      !createPDFList(&walk.empty_module_dic, &new_line_dict, EMPTY_MODULE_DICTIONARY,
-                     settings.summary_type, &store, &temp_pdf_data, err)) {
-    // A summary figure comes from merged rows, so no single line is to blame: the message
-    // names the export, and the module, source and column within it.
-    *err = located_error(rows.export_name, 0, *err);
-    return false;
-  }
-  // A row taller than a page would lose its lower part, figures and all: no report then.
-  if (!rows_fit_on_page(temp_pdf_data, new_line_dict, rows.export_name, err) ||
+  ExportSummary summary;
+  if (!summarise_rows(rows, settings.summary_type, &summary, err)) return false;
+  const RowWalk& walk = summary.walk;
+  // A row so tall that its figures would fall below the page: no report then.
+  if (!rows_fit_on_page(summary.temp_pdf_data, summary.new_line_dict, rows.export_name, err) ||
       !rows_fit_on_page(walk.exclusion_list, walk.exclusion_newline_dict, rows.export_name,
                         err)) {
     return false;
@@ -69,8 +49,8 @@ bool print_string(ReportDocument* doc, const RunSettings& settings, const Export
   PageBuffers buffers;
   const ReportLayout& summary_layout =
       settings.summary_type == SUMMARY_TYPE_MODULE ? module_layout() : source_layout();
-  return draw_pages(doc, summary_layout, settings, temp_pdf_data, new_line_dict, &buffers,
-                    err) &&
+  return draw_pages(doc, summary_layout, settings, summary.temp_pdf_data, summary.new_line_dict,
+                    &buffers, err) &&
          draw_pages(doc, exclusion_layout(), settings, walk.exclusion_list,
                     walk.exclusion_newline_dict, &buffers, err);
 }
