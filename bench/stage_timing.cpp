@@ -18,15 +18,14 @@
 #include <vector>
 
 #include "export/encoding_detect.h"
-#include "export/export_reading.h"
-#include "export/row_reader.h"
-#include "export/strict_decode.h"
-#include "report/page_breaking.h"
-#include "report/page_composition.h"
+#include "export/export_decode.h"
+#include "export/export_table_read.h"
+#include "export/file_reading.h"
 #include "report/pdf_document.h"
-#include "report/report_layout.h"
-#include "run/export_report.h"
-#include "summary/summarise_rows.h"
+#include "report/report_drawing.h"
+#include "run/command_line.h"
+#include "run/report_pipeline.h"
+#include "summary/summarise_export.h"
 
 namespace {
 
@@ -66,31 +65,16 @@ struct RunFigures {
   std::size_t report_bytes = 0;
 };
 
-// Draws every page of one table, as the report does.
-bool draw_table(ReportDocument* doc, const ReportLayout& layout, const RunSettings& settings,
-                const std::vector<std::vector<CellValue>>& rows, const LineCountMap& counts,
-                PageBuffers* buffers, std::string* err) {
-  std::size_t next_row = 0;
-  PageRows page;
-  while (next_page(counts, &next_row, &page)) {
-    if (!compose_page(doc, layout, settings, rows, counts, page, buffers, err)) return false;
-  }
-  return true;
-}
-
-// One pass through every stage; false with a message when a stage fails.
-bool run_stages(const std::string& path, const RunSettings& settings, RunFigures* figures,
+// One pass through every stage, each the product's own function; false with a message when a
+// stage fails.
+bool run_stages(const std::string& path, const ReportJob& job, RunFigures* figures,
                 std::string* err) {
   Clock::time_point start = Clock::now();
   std::string bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file != nullptr) {
-    bytes.resize(static_cast<std::size_t>(std::filesystem::file_size(path)));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
-  }
-  if (file == nullptr || bytes.size() != std::filesystem::file_size(path)) {
-    *err = "cannot read " + path;
+  FileStamp stamp;
+  std::string why;
+  if (!read_whole_file(path, &bytes, &stamp, &why)) {
+    *err = "cannot read " + path + ": " + why;
     return false;
   }
   figures->seconds[READ] = seconds_since(start);
@@ -102,19 +86,11 @@ bool run_stages(const std::string& path, const RunSettings& settings, RunFigures
 
   start = Clock::now();
   DecodedExport decoded;
-  decoded.export_name = path;
-  for (const std::string& encoding : tried) {
-    DecodeFailure failure;
-    if (decode_strictly(bytes, encoding, &decoded.text, &failure)) {
-      figures->encoding = encoding;
-      break;
-    }
-  }
-  figures->seconds[DECODE] = seconds_since(start);
-  if (figures->encoding.empty()) {
-    *err = "the export decodes in none of the encodings tried";
+  if (!decode_in_first_encoding(bytes, tried, job.export_name, &decoded, &figures->encoding,
+                                err)) {
     return false;
   }
+  figures->seconds[DECODE] = seconds_since(start);
   figures->text_bytes = decoded.text.size();
 
   start = Clock::now();
@@ -127,22 +103,15 @@ bool run_stages(const std::string& path, const RunSettings& settings, RunFigures
 
   start = Clock::now();
   ExportSummary summary;
-  if (!summarise_rows(table, settings.summary_type, &summary, err)) return false;
+  if (!summarise_export(table, job.kind, &summary, err)) return false;
   figures->seconds[SUMMARY] = seconds_since(start);
-  const RowWalk& walk = summary.walk;
-  figures->summary_rows = summary.temp_pdf_data.size();
-  figures->exclusion_rows = walk.exclusion_list.size();
+  figures->summary_rows = summary.summary_rows.size();
+  figures->exclusion_rows = summary.walk.exclusion_rows.size();
 
   start = Clock::now();
   ReportDocument doc;
-  PageBuffers buffers;
-  const ReportLayout& layout =
-      settings.summary_type == SUMMARY_TYPE_MODULE ? module_layout() : source_layout();
-  if (!set_info(&doc, "stage_timing.pdf", err) || !register_font(&doc, err) ||
-      !draw_table(&doc, layout, settings, summary.temp_pdf_data, summary.new_line_dict, &buffers,
-                  err) ||
-      !draw_table(&doc, exclusion_layout(), settings, walk.exclusion_list,
-                  walk.exclusion_newline_dict, &buffers, err)) {
+  if (!set_info(&doc, job.report_path, err) ||
+      !draw_report(&doc, job.kind, job.heading, summary, table.export_name, err)) {
     return false;
   }
   figures->seconds[COMPOSE] = seconds_since(start);
@@ -151,19 +120,17 @@ bool run_stages(const std::string& path, const RunSettings& settings, RunFigures
   start = Clock::now();
   if (!save_document(&doc, err)) return false;
   figures->seconds[WRITE] = seconds_since(start);
-  std::ifstream report("stage_timing.pdf", std::ios::binary | std::ios::ate);
+  std::ifstream report(job.report_path, std::ios::binary | std::ios::ate);
   figures->report_bytes = static_cast<std::size_t>(report.tellg());
   return true;
 }
 
 // The whole run from the file to the saved report, with detection on a second thread.
-bool run_overlapped(const std::string& path, const RunSettings& settings, RunFigures* figures,
-                    std::string* err) {
-  RunSettings run_settings = settings;
-  run_settings.export_csv_name = path;
+bool run_overlapped(const ReportJob& job, RunFigures* figures, std::string* err) {
   std::ostringstream probe;
+  std::string encoding;
   const Clock::time_point start = Clock::now();
-  if (!report_export(&run_settings, probe, err)) return false;
+  if (!write_report(job, probe, &encoding, err)) return false;
   figures->overlapped_seconds = seconds_since(start);
   return true;
 }
@@ -217,19 +184,18 @@ int main(int argc, char** argv) {
   const std::string path = argv[1];
   const int run_count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   RunSettings settings;
-  settings.summary_type = argc > 3 ? argv[3] : "s";
+  settings.report_kind = report_kind_from_argument(argc > 3 ? argv[3] : "s");
   settings.project_file_name = "bench.zlcprj";
-  settings.d = "20261215";
-  settings.ymd = "2026/12/15";
   // The report is written into a folder of its own, removed at the end.
   char folder[] = "/tmp/stage_timing.XXXXXX";
   const std::string absolute = std::filesystem::absolute(path).string();
   if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return fail("cannot make a work folder");
+  settings.export_csv_name = absolute;
+  const ReportJob job = report_job(settings, RunDates{"20261215", "2026/12/15"});
   std::vector<RunFigures> runs(static_cast<std::size_t>(run_count));
   std::string err;
   for (RunFigures& figures : runs) {
-    if (!run_stages(absolute, settings, &figures, &err) ||
-        !run_overlapped(absolute, settings, &figures, &err)) {
+    if (!run_stages(absolute, job, &figures, &err) || !run_overlapped(job, &figures, &err)) {
       return fail(err);
     }
   }

@@ -1,18 +1,32 @@
-# covreport_stage(<stage> [LINKS <targets>...] [EXTRA_SOURCES <files>...] [EXCLUDE <files>...])
+# covreport_stage(<stage> [USES <folders>...] [LINKS <targets>...] [EXTRA_SOURCES <files>...]
+#                 [EXCLUDE <files>...])
 #
-# One stage folder: every x.cpp goes into the library covreport_<stage> and every x_test.cpp
+# One folder of src/: every x.cpp goes into the library covreport_<stage> and every x_test.cpp
 # into the test binary <stage>_tests, picked up by name, so adding a unit is adding its files.
+#
+# The stage's code and tests see only the folders of src/ it USES besides its own: headers
+# are included as "<folder>/x.h" through a folder of links made for the stage, so an include
+# of a folder the stage does not use (a stage above it) fails to build.
 function(covreport_stage stage)
-  cmake_parse_arguments(STAGE "" "" "LINKS;EXTRA_SOURCES;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(STAGE "" "" "USES;LINKS;EXTRA_SOURCES;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   list(REMOVE_ITEM sources ${tests} ${STAGE_EXCLUDE})
 
+  set(visible ${PROJECT_BINARY_DIR}/stage-includes/${stage})
+  file(REMOVE_RECURSE ${visible})
+  file(MAKE_DIRECTORY ${visible})
+  foreach(folder ${stage} ${STAGE_USES})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${visible}/${folder} SYMBOLIC)
+  endforeach()
+
   add_library(covreport_${stage} STATIC ${sources} ${STAGE_EXTRA_SOURCES})
-  target_include_directories(covreport_${stage} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(covreport_${stage} PUBLIC ${visible})
   target_link_libraries(covreport_${stage} PUBLIC ${STAGE_LINKS})
 
-  add_executable(${stage}_tests ${tests})
-  target_link_libraries(${stage}_tests PRIVATE covreport_${stage} GTest::gtest_main)
-  gtest_discover_tests(${stage}_tests DISCOVERY_TIMEOUT 60)
+  if(tests)
+    add_executable(${stage}_tests ${tests})
+    target_link_libraries(${stage}_tests PRIVATE covreport_${stage} GTest::gtest_main)
+    gtest_discover_tests(${stage}_tests DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

@@ -7,8 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "export/export_reading.h"
+#include "export/export_decode.h"
+#include "export/export_table_read.h"
+#include "export/header_probe.h"
 #include "export/row_reader.h"
+#include "export/tab_repair.h"
 #include "fuzz_checks.h"
 
 namespace {
@@ -18,13 +21,13 @@ constexpr const char* EXPORT_NAME = "export.csv";
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   DecodedExport decoded;
-  std::string file_encode;
+  std::string encoding;
   std::string err;
-  if (!decode_export_bytes(bytes, EXPORT_NAME, &decoded, &file_encode, &err)) {
+  if (!decode_export_bytes(bytes, EXPORT_NAME, &decoded, &encoding, &err)) {
     require_located_message(err, EXPORT_NAME);
     return 0;
   }
-  fuzz_require(!file_encode.empty(), "decoded without naming the encoding");
+  fuzz_require(!encoding.empty(), "decoded without naming the encoding");
   std::ostringstream probe;
   probe_header(decoded, probe);
   // The lean reading, which the run uses, must give the same rows and messages as the full one.
@@ -58,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t line = row_line(table, r);
     fuzz_require(line > previous_line, "row lines out of order");
     previous_line = line;
-    tab_repair(&row);
+    repair_tab_separated_row(&row);
     // Every cell must still be readable once the row has been repaired.
     for (const CellValue& cell : row) {
       fuzz_require(display_text(cell).size() < (1u << 31), "a cell longer than the export");

@@ -31,10 +31,8 @@ bool starts_with_bytes(std::string_view bytes, std::string_view prefix) {
 // order in the detector's name, or big-endian as for unmarked text.
 std::string unicode_with_byte_order(std::string_view detected, std::string_view bytes) {
   const bool utf32 = detected.starts_with("UTF-32");
-  const std::string_view little_mark =
-      utf32 ? std::string_view("\xFF\xFE\x00\x00", 4) : std::string_view("\xFF\xFE", 2);
-  const std::string_view big_mark =
-      utf32 ? std::string_view("\x00\x00\xFE\xFF", 4) : std::string_view("\xFE\xFF", 2);
+  const std::string_view little_mark = utf32 ? UTF32LE_BYTE_ORDER_MARK : UTF16LE_BYTE_ORDER_MARK;
+  const std::string_view big_mark = utf32 ? UTF32BE_BYTE_ORDER_MARK : UTF16BE_BYTE_ORDER_MARK;
   const std::string base = utf32 ? "UTF-32" : "UTF-16";
   if (starts_with_bytes(bytes, little_mark)) return base + "LE";
   if (starts_with_bytes(bytes, big_mark)) return base + "BE";
@@ -83,21 +81,29 @@ bool is_japanese_capable(std::string_view decoder) {
                    decoder) != std::end(JAPANESE_CAPABLE_DECODERS);
 }
 
-bool header_has_non_ascii(std::string_view bytes) {
+void drop_byte_order_mark(std::string* text) {
+  if (text->starts_with(UTF8_BYTE_ORDER_MARK)) text->erase(0, UTF8_BYTE_ORDER_MARK.size());
+}
+
+HeaderLine find_header_line(std::string_view bytes) {
   std::size_t start = 0;
   while (start < bytes.size()) {
-    std::size_t stop = start;
+    HeaderLine line{start, start, false};
     bool blank = true;
-    bool non_ascii = false;
-    while (stop < bytes.size() && bytes[stop] != '\n' && bytes[stop] != '\r') {
-      if (bytes[stop] != ' ' && bytes[stop] != '\t') blank = false;
-      if (static_cast<unsigned char>(bytes[stop]) > 0x7F) non_ascii = true;
-      ++stop;
+    while (line.stop < bytes.size() && bytes[line.stop] != '\n' && bytes[line.stop] != '\r') {
+      if (bytes[line.stop] != ' ' && bytes[line.stop] != '\t') blank = false;
+      if (static_cast<unsigned char>(bytes[line.stop]) > 0x7F) line.non_ascii = true;
+      ++line.stop;
     }
-    if (!blank) return non_ascii;
-    start = stop + 1;
+    if (!blank) return line;
+    start = line.stop + 1;
   }
-  return false;
+  return HeaderLine{bytes.size(), bytes.size(), false};
+}
+
+std::size_t choice_head_size(std::string_view bytes) {
+  const HeaderLine header = find_header_line(bytes);
+  return std::min(bytes.size(), std::max(header.stop + 1, UTF32LE_BYTE_ORDER_MARK.size()));
 }
 
 // uchardet's answer is kept wherever it is sound, and tried first. It is unsound when it
@@ -121,7 +127,7 @@ bool header_has_non_ascii(std::string_view bytes) {
 std::vector<std::string> encodings_to_try(std::string_view detected, std::string_view bytes) {
   std::vector<std::string> encodings;
   const std::string answer = decoder_name(detected, bytes);
-  if (!answer.empty() && (is_japanese_capable(answer) || !header_has_non_ascii(bytes))) {
+  if (!answer.empty() && (is_japanese_capable(answer) || !find_header_line(bytes).non_ascii)) {
     encodings.push_back(answer);
   }
   for (std::string_view candidate : JAPANESE_CANDIDATES) {

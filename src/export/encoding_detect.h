@@ -7,6 +7,17 @@
 #include <string_view>
 #include <vector>
 
+// The byte-order marks that may open an export; a decoded text may begin with the UTF-8 one
+// whatever encoding carried the mark.
+inline constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+inline constexpr std::string_view UTF16LE_BYTE_ORDER_MARK{"\xFF\xFE", 2};
+inline constexpr std::string_view UTF16BE_BYTE_ORDER_MARK{"\xFE\xFF", 2};
+inline constexpr std::string_view UTF32LE_BYTE_ORDER_MARK{"\xFF\xFE\x00\x00", 4};
+inline constexpr std::string_view UTF32BE_BYTE_ORDER_MARK{"\x00\x00\xFE\xFF", 4};
+
+// Removes the UTF-8 byte-order mark from the start of decoded text: it is not part of the text.
+void drop_byte_order_mark(std::string* text);
+
 // Tried in this order when uchardet's answer is missing or unsound; see encodings_to_try().
 inline constexpr std::array<std::string_view, 3> JAPANESE_CANDIDATES = {"UTF-8", "EUC-JP",
                                                                        "CP932"};
@@ -25,8 +36,20 @@ std::string decoder_name(std::string_view detected, std::string_view bytes);
 // True when `decoder` (a decoder name) can hold Japanese text.
 bool is_japanese_capable(std::string_view decoder);
 
-// True when the first line that is neither empty nor blank holds a byte above 0x7F.
-bool header_has_non_ascii(std::string_view bytes);
+// The first line that is neither empty nor blank (the header the encoding is checked against):
+// where it starts and ends (before its line end) in the bytes, and whether it holds a byte
+// above 0x7F. Both ends are the bytes' size when there is no such line.
+struct HeaderLine {
+  std::size_t start = 0;
+  std::size_t stop = 0;
+  bool non_ascii = false;
+};
+HeaderLine find_header_line(std::string_view bytes);
+
+// How many bytes from the start encodings_to_try() reads: the header line with its line end,
+// and at least the four bytes a byte-order mark may take. Giving encodings_to_try() only these
+// bytes gives the same list.
+std::size_t choice_head_size(std::string_view bytes);
 
 // The decoder names to try in order on `bytes`, given uchardet's answer `detected`.
 std::vector<std::string> encodings_to_try(std::string_view detected, std::string_view bytes);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "export/encoding_detect.h"
-#include "export/export_reading.h"
+#include "export/export_decode.h"
 #include "export/export_test_support.h"
 #include "export/strict_decode.h"
 

@@ -1,84 +1,19 @@
 #include "export/export_overlap.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <uchardet/uchardet.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <exception>
-#include <string_view>
 
 #include "export/encoding_detect.h"
+#include "export/strict_decode.h"
 
 namespace {
 
-constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 // The detector gives bytes back in steps of at least this much, to keep system calls few.
 constexpr std::size_t RELEASE_STEP = std::size_t{4} << 20;
 
-std::size_t page_size() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
-
-// The bytes of the export that encodings_to_try() reads: the first line that is neither empty
-// nor blank with its line end, and at least the four bytes a byte-order mark may take.
-std::size_t head_size(std::string_view bytes) {
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t stop = start;
-    bool blank = true;
-    while (stop < bytes.size() && bytes[stop] != '\n' && bytes[stop] != '\r') {
-      if (bytes[stop] != ' ' && bytes[stop] != '\t') blank = false;
-      ++stop;
-    }
-    if (!blank) {
-      start = stop + 1;
-      break;
-    }
-    start = stop + 1;
-  }
-  return std::min(bytes.size(), std::max<std::size_t>(start, 4));
-}
-
-// Reads the whole regular file into fresh private pages; false on any failure, or when the
-// file grows while it is read (the one-thread path then reads it its own way).
-bool read_into_pages(const std::string& path, OverlappedExport* reading) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  const std::size_t capacity = static_cast<std::size_t>(status.st_size) + 1;
-  void* pages = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                       -1, 0);
-  if (pages == MAP_FAILED) {
-    ::close(fd);
-    return false;
-  }
-  reading->bytes = static_cast<char*>(pages);
-  reading->mapped_size = capacity;
-  std::size_t filled = 0;
-  bool ok = true;
-  while (ok && filled < capacity) {
-    const ssize_t got = ::read(fd, reading->bytes + filled, capacity - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    filled += static_cast<std::size_t>(got);
-  }
-  ::close(fd);
-  reading->size = filled;
-  return ok && filled < capacity;
-}
-
 void unmap_bytes(OverlappedExport* reading) {
-  if (reading->bytes != nullptr) ::munmap(reading->bytes, reading->mapped_size);
+  unmap_pages(reading->bytes, reading->mapped_size);
   reading->bytes = nullptr;
 }
 
@@ -88,7 +23,8 @@ void unmap_bytes(OverlappedExport* reading) {
 void run_detector(OverlappedExport* reading) {
   const std::string_view bytes(reading->bytes, reading->size);
   const std::size_t page = page_size();
-  std::size_t released = (reading->kept_size + page - 1) / page * page;
+  const std::size_t head_end = (reading->kept_size + page - 1) / page * page;
+  std::size_t released = head_end;
   try {
     uchardet_t detector = uchardet_new();
     if (detector == nullptr) {
@@ -103,8 +39,9 @@ void run_detector(OverlappedExport* reading) {
       const std::size_t passed = start / page * page;
       if (passed >= released + RELEASE_STEP &&
           reading->guess_done.load(std::memory_order_acquire)) {
-        ::madvise(reading->bytes + released, passed - released, MADV_DONTNEED);
+        release_pages(reading->bytes, released, passed);
         released = passed;
+        reading->released_end = released;
       }
     }
     uchardet_data_end(detector);
@@ -116,12 +53,29 @@ void run_detector(OverlappedExport* reading) {
   }
 }
 
+bool start_detector(OverlappedExport* reading) {
+  reading->kept_size = choice_head_size(std::string_view(reading->bytes, reading->size));
+  try {
+    reading->detector = std::thread(run_detector, reading);
+  } catch (const std::exception&) {  // no thread to be had
+    unmap_bytes(reading);
+    return false;
+  }
+  return true;
+}
+
 // The guess's attempt with `encoding`, or null when the guess did not try it.
 const GuessAttempt* attempt_with(const OverlappedExport& reading, const std::string& encoding) {
   for (const GuessAttempt& attempt : reading.attempts) {
     if (attempt.encoding == encoding) return &attempt;
   }
   return nullptr;
+}
+
+// The encodings decode_export() tries, in order, given the detector's answer. Only the head is
+// read, which is never given back.
+std::vector<std::string> encodings_after_detection(const OverlappedExport& reading) {
+  return encodings_to_try(reading.detected, std::string_view(reading.bytes, reading.kept_size));
 }
 
 }  // namespace
@@ -132,18 +86,19 @@ OverlappedExport::~OverlappedExport() {
 }
 
 bool start_export_read(const std::string& path, OverlappedExport* reading) {
-  if (!read_into_pages(path, reading)) {
-    unmap_bytes(reading);
+  if (!read_file_into_pages(path, &reading->bytes, &reading->mapped_size, &reading->size,
+                            &reading->stamp)) {
     return false;
   }
-  reading->kept_size = head_size(std::string_view(reading->bytes, reading->size));
-  try {
-    reading->detector = std::thread(run_detector, reading);
-  } catch (const std::exception&) {  // no thread to be had
-    unmap_bytes(reading);
-    return false;
-  }
-  return true;
+  reading->path = path;
+  return start_detector(reading);
+}
+
+bool start_export_read_bytes(std::string_view bytes, OverlappedExport* reading) {
+  if (!copy_into_pages(bytes, &reading->bytes, &reading->mapped_size)) return false;
+  reading->size = bytes.size();
+  reading->source = bytes;
+  return start_detector(reading);
 }
 
 bool guess_decode(OverlappedExport* reading, const std::string& export_name, DecodedExport* out) {
@@ -162,7 +117,7 @@ bool guess_decode(OverlappedExport* reading, const std::string& export_name, Dec
   }
   reading->guess_done.store(true, std::memory_order_release);
   if (!decoded) return false;
-  if (text.starts_with(UTF8_BYTE_ORDER_MARK)) text.erase(0, UTF8_BYTE_ORDER_MARK.size());
+  drop_byte_order_mark(&text);
   out->export_name = export_name;
   out->text = std::move(text);
   return true;
@@ -171,21 +126,47 @@ bool guess_decode(OverlappedExport* reading, const std::string& export_name, Dec
 // decode_export() takes the first encoding of its list that decodes the export. Every encoding
 // the guess tried has a known outcome, and the guess stopped at its first success, so the guess
 // stands when the list reaches that success past known failures only.
-bool confirm_guess(OverlappedExport* reading, std::string* file_encode) {
+bool confirm_guess(OverlappedExport* reading, std::string* encoding) {
   if (reading->detector.joinable()) reading->detector.join();
-  bool confirmed = false;
-  if (!reading->detector_failed) {
-    const std::string_view head(reading->bytes, reading->kept_size);
-    for (const std::string& encoding : encodings_to_try(reading->detected, head)) {
-      const GuessAttempt* known = attempt_with(*reading, encoding);
-      if (known == nullptr) break;
-      if (known->decoded) {
-        confirmed = true;
-        *file_encode = encoding;
-        break;
-      }
-    }
+  if (reading->detector_failed) return false;
+  for (const std::string& candidate : encodings_after_detection(*reading)) {
+    const GuessAttempt* known = attempt_with(*reading, candidate);
+    if (known == nullptr) return false;
+    if (!known->decoded) continue;
+    *encoding = candidate;
+    return true;
   }
-  unmap_bytes(reading);
-  return confirmed;
+  return false;
+}
+
+FallbackDecode decode_without_guess(OverlappedExport* reading, const std::string& export_name,
+                                    DecodedExport* out, std::string* encoding, std::string* err) {
+  if (reading->detector.joinable()) reading->detector.join();
+  if (reading->detector_failed || reading->bytes == nullptr) {
+    unmap_bytes(reading);
+    return FallbackDecode::start_again;
+  }
+  const std::vector<std::string> encodings = encodings_after_detection(*reading);
+  bool decoded = false;
+  if (reading->released_end == 0) {
+    decoded = decode_in_first_encoding(std::string_view(reading->bytes, reading->size), encodings,
+                                       export_name, out, encoding, err);
+    unmap_bytes(reading);
+  } else if (reading->path.empty()) {
+    unmap_bytes(reading);
+    decoded = decode_in_first_encoding(reading->source, encodings, export_name, out, encoding, err);
+  } else {
+    // The bytes behind the detector were given back: the file is read again, and used only if
+    // it still is the file the detector read.
+    unmap_bytes(reading);
+    std::string bytes;
+    FileStamp stamp;
+    std::string why;
+    if (!read_whole_file(reading->path, &bytes, &stamp, &why) || !(stamp == reading->stamp) ||
+        bytes.size() != reading->size) {
+      return FallbackDecode::start_again;
+    }
+    decoded = decode_in_first_encoding(bytes, encodings, export_name, out, encoding, err);
+  }
+  return decoded ? FallbackDecode::decoded : FallbackDecode::failed;
 }

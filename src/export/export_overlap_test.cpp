@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "export/encoding_detect.h"
 #include "export/export_test_support.h"
 
 namespace {
@@ -39,6 +40,8 @@ TEST(ExportOverlap, ConfirmedGuessIsTheOneThreadResult) {
       {"CP932 large enough for its bytes to be given back", encoded(japanese_export(150000), "CP932"),
        true},
       {"ISO-2022-JP, which also passes as UTF-8", encoded(japanese, "ISO-2022-JP"), false},
+      {"ISO-2022-JP large enough for its bytes to be given back, so read again",
+       encoded(japanese_export(150000), "ISO-2022-JP"), false},
       {"UTF-16 with a byte-order mark", encoded(japanese, "UTF-16"), false},
       {"undecodable", "a,b\r\n\xFF\xFF,\x80\r\n", false},
   };
@@ -57,11 +60,66 @@ TEST(ExportOverlap, ConfirmedGuessIsTheOneThreadResult) {
     std::string encoding;
     const bool confirmed = confirm_guess(&reading, &encoding);
     EXPECT_EQ(confirmed, c.confirmed) << c.label;
-    if (!confirmed) continue;
+    if (!confirmed) {
+      // The one-thread outcome, from the detector's answer and the bytes already read.
+      DecodedExport fallback;
+      std::string fallback_err;
+      const FallbackDecode outcome =
+          decode_without_guess(&reading, "export.csv", &fallback, &encoding, &fallback_err);
+      EXPECT_EQ(outcome, decodes ? FallbackDecode::decoded : FallbackDecode::failed) << c.label;
+      EXPECT_EQ(fallback_err, err) << c.label;
+      if (!decodes) continue;
+      EXPECT_EQ(encoding, expected_encoding) << c.label;
+      EXPECT_TRUE(fallback.text == expected.text) << c.label;
+      continue;
+    }
     EXPECT_TRUE(guessed_ok && decodes) << c.label;
     EXPECT_EQ(encoding, expected_encoding) << c.label;
     EXPECT_EQ(guessed.export_name, expected.export_name) << c.label;
     EXPECT_TRUE(guessed.text == expected.text) << c.label;
+  }
+}
+
+// The fallback reads the file again only while it is the file the detector read; otherwise the
+// caller starts again from the file as it now is.
+TEST(ExportOverlap, FallbackStartsAgainWhenTheFileChanged) {
+  const std::string bytes = encoded(japanese_export(150000), "ISO-2022-JP");
+  TemporaryDirectory dir;
+  const std::string path = dir.write("export.csv", bytes);
+  OverlappedExport reading;
+  ASSERT_TRUE(start_export_read(path, &reading));
+  DecodedExport guessed;
+  ASSERT_TRUE(guess_decode(&reading, "export.csv", &guessed));
+  std::string encoding;
+  ASSERT_FALSE(confirm_guess(&reading, &encoding));
+  ASSERT_GT(reading.released_end, 0u);  // the bytes behind the detector were given back
+  dir.write("export.csv", bytes + "f,a.c,M,1,1,100\r\n");
+  DecodedExport fallback;
+  std::string err;
+  EXPECT_EQ(decode_without_guess(&reading, "export.csv", &fallback, &encoding, &err),
+            FallbackDecode::start_again);
+}
+
+// The bytes the encoding is chosen from are the head alone: the same list of encodings comes
+// from the head as from the whole export.
+TEST(ExportOverlap, EncodingsAreChosenFromTheHeadAlone) {
+  const std::string japanese = japanese_export(3);
+  const std::string inputs[] = {
+      "",
+      "a",
+      "\xEF\xBB\xBF\"関数\",b\r\n1,2\r\n",
+      "\xFF\xFE\x00\x00x",
+      "\r\n \t\r\n\n\"関数\"\r\nmore\x80\r\n",
+      "ascii,header\rrow,\x81\r",
+      encoded(japanese, "CP932"),
+      encoded(japanese, "UTF-16"),
+  };
+  for (const std::string& bytes : inputs) {
+    const std::string_view head = std::string_view(bytes).substr(0, choice_head_size(bytes));
+    for (const char* detected : {"", "ISO-8859-1", "SHIFT_JIS", "UTF-16", "WINDOWS-1252"}) {
+      EXPECT_EQ(encodings_to_try(detected, head), encodings_to_try(detected, bytes))
+          << detected << " on " << bytes.size() << " bytes";
+    }
   }
 }
 

@@ -7,7 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "export/export_reading.h"
+#include "export/export_decode.h"
+#include "export/export_table_read.h"
+#include "export/header_probe.h"
+#include "export/tab_repair.h"
 #include "export/strict_decode.h"
 
 using namespace std::literals;
@@ -48,7 +51,7 @@ TEST(ExportReadingRobustness, AnyTextGivesAConsistentTableOrALocatedError) {
         ASSERT_GE(cell.text_data, table.text.data());
         ASSERT_LE(cell.text_data + cell.text_size, table.text.data() + table.text.size());
       }
-      tab_repair(&row);
+      repair_tab_separated_row(&row);
     }
   }
 }

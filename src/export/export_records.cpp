@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "export/located_error.h"
+#include "base/located_error.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "export/export_reading.h"
+#include "export/export_table_read.h"
 #include "export/export_test_support.h"
 
 namespace {

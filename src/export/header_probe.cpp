@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "export/export_reading.h"
-
 static bool is_header_name(std::string_view piece) {
   return std::find(HEADER_LIST.begin(), HEADER_LIST.end(), piece) != HEADER_LIST.end();
 }

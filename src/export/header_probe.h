@@ -1,11 +1,15 @@
-// The column names that count as header fields when the export's first line is probed.
+// The probe of the export's first line: a "non header" line on the console for every field that
+// comes before a known column name.
 #pragma once
 
 #include <array>
+#include <ostream>
 #include <string_view>
 
-// Each name with its double quotes: a header field is recognised only when written quoted.
-// The parentheses and slashes are ASCII.
+#include "export/export_decode.h"
+
+// The column names that count as header fields, each with its double quotes: a header field is
+// recognised only when written quoted. The parentheses and slashes are ASCII.
 inline constexpr std::array<std::string_view, 21> HEADER_LIST = {
     "\"関数\"",
     "\"ソース\"",
@@ -32,3 +36,7 @@ inline constexpr std::array<std::string_view, 21> HEADER_LIST = {
 
 // The line printed for each probed field that comes before a known column name.
 inline constexpr std::string_view NON_HEADER_MESSAGE = "non header";
+
+// Writes one NON_HEADER_MESSAGE line to `out` for every field of the first line not starting
+// with "#" that comes before a known quoted column name.
+void probe_header(const DecodedExport& decoded, std::ostream& out);

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "export/export_reading.h"
+#include "export/header_probe.h"
 #include "export/export_test_support.h"
 
 namespace {

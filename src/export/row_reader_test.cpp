@@ -1,4 +1,5 @@
 #include "export/row_reader.h"
+#include "export/export_table_read.h"
 
 #include <gtest/gtest.h>
 

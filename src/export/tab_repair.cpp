@@ -1,8 +1,8 @@
-#include "export/export_reading.h"
+#include "export/tab_repair.h"
 
 // A tab-separated line reaches here as one text cell per comma-separated piece; its last
 // cell then holds the fields of the whole line (or of the part after the last comma).
-void tab_repair(ExportRow* row) {
+void repair_tab_separated_row(ExportRow* row) {
   if (row->empty()) return;
   for (const CellValue& cell : *row) {
     if (cell.kind != CellKind::text || cell_text(cell).find('\t') == std::string_view::npos) {

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "export/export_reading.h"
+#include "export/export_table_read.h"
+#include "export/tab_repair.h"
 #include "export/export_test_support.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(TabRepair, SplitsRowsWhoseCellsAreAllTextWithTabs) {
         << err;
     ExportRow row;
     read_row(table, 0, &row);
-    tab_repair(&row);
+    repair_tab_separated_row(&row);
     std::vector<std::string> cells;
     for (const CellValue& cell : row) cells.push_back(describe(cell));
     EXPECT_EQ(cells, c.cells) << c.text;
@@ -40,7 +41,7 @@ TEST(TabRepair, SplitsRowsWhoseCellsAreAllTextWithTabs) {
 
 TEST(TabRepair, EmptyRowIsLeftAlone) {
   ExportRow row;
-  tab_repair(&row);
+  repair_tab_separated_row(&row);
   EXPECT_TRUE(row.empty());
 }
 

@@ -3,11 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-
-#include "summary/summary_types.h"
+#include <vector>
 
 // The most lines of data rows on one page; the header row is not counted.
-inline constexpr std::uint32_t MAX_LOW = 25;
+inline constexpr std::uint32_t MAX_PAGE_LINES = 25;
 
 // A run of consecutive rows (0-based, `last` included) and their total line count.
 struct PageRows {
@@ -16,7 +15,9 @@ struct PageRows {
   std::uint32_t lines = 0;
 };
 
-// Cuts the next page from the rows starting at *next_row, advancing *next_row past it.
-// Returns false when no rows are left. A page takes rows while they fit in MAX_LOW lines,
-// ends as soon as it reaches MAX_LOW, and a row taller than MAX_LOW stands alone.
-bool next_page(const LineCountMap& line_counts, std::size_t* next_row, PageRows* page);
+// Cuts the next page from the rows starting at *next_row, advancing *next_row past it;
+// line_counts[k] is row k's number of lines. Returns false when no rows are left. A page takes
+// rows while they fit in MAX_PAGE_LINES lines, ends as soon as it reaches MAX_PAGE_LINES, and a
+// row taller than MAX_PAGE_LINES stands alone.
+bool next_page(const std::vector<std::uint32_t>& line_counts, std::size_t* next_row,
+               PageRows* page);

@@ -9,11 +9,10 @@ namespace {
 
 // Each page written as "first-last:lines" (rows from 1), pages joined by blanks.
 std::string cut(const std::vector<std::uint32_t>& counts) {
-  const LineCountMap map{counts};
   std::string pages;
   std::size_t next_row = 0;
   PageRows page;
-  while (next_page(map, &next_row, &page)) {
+  while (next_page(counts, &next_row, &page)) {
     if (!pages.empty()) pages += ' ';
     pages += std::to_string(page.first + 1) + "-" + std::to_string(page.last + 1) + ":" +
              std::to_string(page.lines);

@@ -1,5 +1,7 @@
 #include "report/page_composition.h"
 
+#include "report/name_wrapping.h"
+
 namespace {
 
 double mm(double millimetres) { return millimetres * POINTS_PER_MM; }
@@ -15,32 +17,36 @@ void draw_prefixed(ReportDocument* doc, double x, double y, std::string_view pre
 
 }  // namespace
 
-void draw_heading(ReportDocument* doc, const ReportLayout& layout, const RunSettings& settings) {
+void draw_heading(ReportDocument* doc, const ReportLayout& layout, const PageHeading& heading) {
   const double x = mm(layout.left_edge_mm);
   set_font(doc, TITLE_FONT_SIZE);
   draw_string(doc, x, mm(TITLE_BASELINE_MM), layout.title);
   set_font(doc, HEADING_FONT_SIZE);
-  draw_prefixed(doc, x, mm(DATE_BASELINE_MM), DATE_PREFIX, settings.ymd);
-  draw_prefixed(doc, x, mm(SOURCE_BASELINE_MM), SOURCE_PREFIX, settings.project_file_name);
+  draw_prefixed(doc, x, mm(DATE_BASELINE_MM), DATE_PREFIX, heading.date);
+  draw_prefixed(doc, x, mm(SOURCE_BASELINE_MM), SOURCE_PREFIX, heading.project_file_name);
 }
 
 double data_height_mm(std::uint32_t lines) { return LINE_HEIGHT_MM * lines; }
 
-bool compose_page(ReportDocument* doc, const ReportLayout& layout, const RunSettings& settings,
+bool compose_page(ReportDocument* doc, const ReportLayout& layout, const PageHeading& heading,
                   const std::vector<std::vector<CellValue>>& table_rows,
-                  const LineCountMap& line_counts, const PageRows& page, PageBuffers* buffers,
-                  std::string* err) {
+                  const std::vector<std::uint32_t>& line_counts, const PageRows& page,
+                  PageBuffers* buffers, std::string* err) {
+  buffers->store.texts.clear();
+  buffers->wrapped.resize(page.last - page.first + 1);
   buffers->rows.clear();
   buffers->row_heights.clear();
   buffers->rows.push_back(&layout.header);
   buffers->row_heights.push_back(mm(HEADER_ROW_HEIGHT_MM));
   std::uint32_t lines = 0;
   for (std::size_t row = page.first; row <= page.last; ++row) {
-    buffers->rows.push_back(&table_rows[row]);
-    buffers->row_heights.push_back(mm(data_height_mm(line_counts.counts[row])));
-    lines += line_counts.counts[row];
+    std::vector<CellValue>& wrapped = buffers->wrapped[row - page.first];
+    wrap_row(layout, table_rows[row], &buffers->store, &wrapped);
+    buffers->rows.push_back(&wrapped);
+    buffers->row_heights.push_back(mm(data_height_mm(line_counts[row])));
+    lines += line_counts[row];
   }
-  draw_heading(doc, layout, settings);
+  draw_heading(doc, layout, heading);
   draw_table(doc, buffers->rows, layout.column_widths, buffers->row_heights, layout.style,
              mm(layout.left_edge_mm), mm(TABLE_BOTTOM_BASE_MM - data_height_mm(lines)));
   return end_page(doc, err);

@@ -14,16 +14,13 @@ constexpr double TOLERANCE = 0.01;
 // "n" in its first cell and 7 in the others) and reads it back.
 PageDrawing composed_page(const ReportLayout& layout, const std::vector<std::uint32_t>& line_counts) {
   TempWorkingFolder folder;
-  RunSettings settings;
-  settings.project_file_name = "engine.zlcprj";
-  settings.ymd = "2026/12/15";
+  const PageHeading heading{"2026/12/15", "engine.zlcprj"};
   std::vector<std::vector<CellValue>> rows;
   for (std::size_t i = 0; i < line_counts.size(); ++i) {
     std::vector<CellValue> row(layout.header.size(), integer_cell(7));
     row[0] = text_cell("n");
     rows.push_back(row);
   }
-  const LineCountMap counts{line_counts};
   std::uint32_t lines = 0;
   for (std::uint32_t n : line_counts) lines += n;
   ReportDocument doc;
@@ -31,7 +28,7 @@ PageDrawing composed_page(const ReportLayout& layout, const std::vector<std::uin
   PageBuffers buffers;
   EXPECT_TRUE(set_info(&doc, "page.pdf", &err)) << err;
   EXPECT_TRUE(register_font(&doc, &err)) << err;
-  EXPECT_TRUE(compose_page(&doc, layout, settings, rows, counts,
+  EXPECT_TRUE(compose_page(&doc, layout, heading, rows, line_counts,
                            PageRows{0, rows.size() - 1, lines}, &buffers, &err))
       << err;
   EXPECT_TRUE(save_document(&doc, &err)) << err;

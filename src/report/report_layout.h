@@ -8,22 +8,29 @@
 
 #include "export/cell_value.h"
 #include "report/table_drawing.h"
-#include "summary/column_widths.h"
+#include "summary/summary_types.h"
 
-// Widths of the columns that are never wrapped; the wrapped ones are in column_widths.h.
-inline constexpr int M_EF_TP_COL_WIDHT = 40;
+// Column widths in whole millimetres, left to right. The name columns (module, source,
+// function) come first; names are wrapped to fit them (see name_wrapping.h).
+inline constexpr int M_MODULE_COL_WIDTH = 55;
+inline constexpr int M_EF_TP_COL_WIDTH = 40;
 inline constexpr int M_EXE_TP_COL_WIDTH = 40;
 inline constexpr int M_BRANCH_TP_COL_WIDTH = 40;
 inline constexpr int M_PASSED_BRANCH_COL_WIDTH = 40;
 inline constexpr int M_STATEMENT_COL_WIDTH = 30;
 inline constexpr int M_BRANCH_COL_WIDTH = 30;
-inline constexpr int S_EF_TP_COL_WIDHT = 25;
+inline constexpr int S_MODULE_COL_WIDTH = 55;
+inline constexpr int S_SRC_COL_WIDTH = 50;
+inline constexpr int S_EF_TP_COL_WIDTH = 25;
 inline constexpr int S_EXE_TP_COL_WIDTH = 35;
 inline constexpr int S_BRANCH_TP_COL_WIDTH = 35;
 inline constexpr int S_PASSED_BRANCH_COL_WIDTH = 30;
 inline constexpr int S_STATEMENT_COL_WIDTH = 30;
 inline constexpr int S_BRANCH_COL_WIDTH = 25;
-inline constexpr int E_EF_TP_COL_WIDHT = 25;
+inline constexpr int E_MODULE_COL_WIDTH = 50;
+inline constexpr int E_SRC_COL_WIDTH = 45;
+inline constexpr int E_FUNC_COL_WIDTH = 50;
+inline constexpr int E_EF_TP_COL_WIDTH = 25;
 inline constexpr int E_EXE_TP_COL_WIDTH = 40;
 inline constexpr int E_BRANCH_TP_COL_WIDTH = 35;
 inline constexpr int E_PASSED_BRANCH_COL_WIDTH = 30;
@@ -69,8 +76,12 @@ struct ReportLayout {
   double table_font_size = 0;
   int first_right_aligned_column = 0;
   std::vector<CellValue> header;   // text cells over the header constants
-  std::vector<double> column_widths_mm;
+  std::vector<int> column_widths_mm;
   std::vector<double> column_widths;  // in points
+  std::size_t name_columns = 0;  // the first this many columns hold names, wrapped to fit
+  // Whether a row is at least one line high. The module table's rows are exactly as high as
+  // their module cell, which is never empty there ("-" stands for no module).
+  bool row_at_least_one_line = true;
   std::vector<StyleCommand> style;  // the table style of every page of this layout
 };
 
@@ -80,3 +91,6 @@ const ReportLayout& module_layout();
 const ReportLayout& source_layout();
 // The layout of the exclusion pages.
 const ReportLayout& exclusion_layout();
+// The layout of the summary pages of `kind`, and of the heading-only page of a report without
+// rows: a report without summary shows only exclusion pages, so it takes their layout.
+const ReportLayout& layout_of(ReportKind kind);

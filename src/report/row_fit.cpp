@@ -2,18 +2,22 @@
 
 #include <algorithm>
 
-#include "export/located_error.h"
+#include "base/located_error.h"
+#include "report/name_wrapping.h"
 
-bool rows_fit_on_page(const std::vector<std::vector<CellValue>>& rows,
-                      const LineCountMap& line_counts, std::string_view export_name,
+bool rows_fit_on_page(const ReportLayout& layout, const std::vector<std::vector<CellValue>>& rows,
+                      const std::vector<std::uint32_t>& line_counts, std::string_view export_name,
                       std::string* err) {
-  const auto tallest = std::max_element(line_counts.counts.begin(), line_counts.counts.end());
-  if (tallest == line_counts.counts.end() || *tallest <= MAX_ROW_LINES) return true;
-  const std::size_t row = static_cast<std::size_t>(tallest - line_counts.counts.begin());
+  const auto tallest = std::max_element(line_counts.begin(), line_counts.end());
+  if (tallest == line_counts.end() || *tallest <= MAX_ROW_LINES) return true;
+  const std::size_t row = static_cast<std::size_t>(tallest - line_counts.begin());
   // The wrapped name can be very long; its first line is enough to find it in the export.
   std::string first_line;
   if (row < rows.size() && !rows[row].empty()) {
-    first_line = display_text(rows[row][0]);
+    TextStore store;
+    std::vector<CellValue> wrapped;
+    wrap_row(layout, rows[row], &store, &wrapped);
+    first_line = display_text(wrapped[0]);
     first_line.resize(std::min(first_line.size(), first_line.find('\n')));
   }
   *err = located_error(export_name, 0,

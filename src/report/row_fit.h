@@ -8,7 +8,6 @@
 
 #include "export/cell_value.h"
 #include "report/report_layout.h"
-#include "summary/summary_types.h"
 
 // The most lines one data row may have. A table's top stays where it is and its bottom goes
 // down by a line height per line, so a row taller than a page's 25 lines runs past the page's
@@ -19,8 +18,9 @@
 inline constexpr std::uint32_t MAX_ROW_LINES = static_cast<std::uint32_t>(
     (TABLE_BOTTOM_BASE_MM - LINE_HEIGHT_MM / 2) / (LINE_HEIGHT_MM / 2));
 
-// True when no row has more than MAX_ROW_LINES lines; otherwise false with a message naming
-// the export and giving the first line of the tallest row's first cell.
-bool rows_fit_on_page(const std::vector<std::vector<CellValue>>& rows,
-                      const LineCountMap& line_counts, std::string_view export_name,
+// True when no row has more than MAX_ROW_LINES lines (line_counts[k] is row k's); otherwise
+// false with a message naming the export and giving the first printed line of the tallest
+// row's first cell in the layout.
+bool rows_fit_on_page(const ReportLayout& layout, const std::vector<std::vector<CellValue>>& rows,
+                      const std::vector<std::uint32_t>& line_counts, std::string_view export_name,
                       std::string* err);

@@ -24,7 +24,8 @@ TEST(RowsFitOnPage, RowsUpToTheLimitFitAndATallerOneIsNamed) {
     const std::string names[] = {"name0", "name1\nwrapped", "name2\nwrapped", "name3"};
     for (std::size_t i = 0; i < c.counts.size(); ++i) rows.push_back({text_cell(names[i])});
     std::string err;
-    EXPECT_EQ(rows_fit_on_page(rows, LineCountMap{c.counts}, "export.csv", &err), c.err.empty());
+    EXPECT_EQ(rows_fit_on_page(module_layout(), rows, c.counts, "export.csv", &err),
+              c.err.empty());
     EXPECT_EQ(err, c.err);
   }
 }

@@ -9,7 +9,7 @@
 
 #include "run/command_line.h"
 #include "run/exit_status.h"
-#include "run/export_report.h"
+#include "run/report_pipeline.h"
 #include "run/run_clock.h"
 #include "run/tool_call.h"
 
@@ -49,12 +49,12 @@ int run(const std::vector<std::string>& args) {
     case InfoRequest::none:
       break;
   }
-  RunPlan plan = plan_run(args);
-  RunSettings& settings = plan.settings;
+  const RunPlan plan = plan_run(args);
+  const RunSettings& settings = plan.settings;
   std::string err;
   if (!plan.announcement.empty()) progress(plan.announcement);
-  if (plan.analysis != Analysis::none) {
-    const char* kind = plan.analysis == Analysis::multiple ? "multiple" : "all";
+  if (settings.analysis != AnalysisKind::none) {
+    const char* kind = settings.analysis == AnalysisKind::multiple ? "multiple" : "all";
     if (!run_coverage_tool({"-analyze", kind}, &err)) return fail(ExitStatus::tool_failed, err);
   }
   progress(EXPORT_MESSAGE);
@@ -64,9 +64,10 @@ int run(const std::vector<std::string>& args) {
   // The clock is read only after the tool has finished: an analysis that runs past midnight
   // in JST stamps the report with the later day.
   const RunDates dates = jst_dates(std::chrono::system_clock::now());
-  settings.d = dates.d;
-  settings.ymd = dates.ymd;
-  if (!report_export(&settings, std::cout, &err)) return fail(ExitStatus::run_failed, err);
+  std::string encoding;
+  if (!write_report(report_job(settings, dates), std::cout, &encoding, &err)) {
+    return fail(ExitStatus::run_failed, err);
+  }
   return static_cast<int>(ExitStatus::ok);
 }
 

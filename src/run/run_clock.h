@@ -6,8 +6,8 @@
 #include <string>
 
 struct RunDates {
-  std::string d;    // "%Y%m%d"
-  std::string ymd;  // "%Y/%m/%d"
+  std::string file_name_date;  // "YYYYMMDD", in the report's file name
+  std::string page_date;       // "YYYY/MM/DD", on the report's pages
 };
 
 // The JST calendar date of `now`.

@@ -21,8 +21,8 @@ TEST(RunClock, DatesAreTakenInJst) {
   };
   for (const Case& c : cases) {
     const RunDates dates = jst_dates(c.utc);
-    EXPECT_EQ(dates.d, c.d);
-    EXPECT_EQ(dates.ymd, c.ymd);
+    EXPECT_EQ(dates.file_name_date, c.d);
+    EXPECT_EQ(dates.page_date, c.ymd);
   }
 }
 

@@ -1,15 +1,18 @@
-// The run-wide settings: filled once at start-up, read-only once the export has been read.
+// The run-wide settings: what the command line asked for, filled once at start-up and read-only
+// afterwards. What the run finds out (the date, the export's encoding) is not kept here.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <vector>
+
+#include "summary/summary_types.h"
+
+// The analysis the coverage tool runs before the export.
+enum class AnalysisKind : std::uint8_t { none, whole, multiple };
 
 struct RunSettings {
-  std::string summary_type = "s";  // "m": a row per module, "s": a row per source; other text kept
-  std::string analyze_type = "all";  // "all" or "multi"; names the report file only
+  AnalysisKind analysis = AnalysisKind::whole;
+  ReportKind report_kind = ReportKind::source;
   std::string project_file_name = "undefine.zlcprj";  // last backslash-separated piece of the path
   std::string export_csv_name = "undefine.csv";  // project_file_name with "zlcprj" -> "csv"
-  std::string file_encode;  // the export's encoding; empty until the export is decoded
-  std::string d;    // JST run date, "%Y%m%d"
-  std::string ymd;  // JST run date, "%Y/%m/%d"
 };

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "export/located_error.h"
+#include "base/located_error.h"
 
 extern char** environ;
 

@@ -1,6 +1,6 @@
 #include "summary/count_columns.h"
 
-#include "export/located_error.h"
+#include "base/located_error.h"
 
 std::string cell_as_written(const CellValue& cell) {
   return is_missing(cell) ? std::string() : display_text(cell);

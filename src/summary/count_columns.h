@@ -17,10 +17,10 @@ struct CountColumn {
 };
 
 inline constexpr CountColumn COUNT_COLUMNS[] = {
-    {EFFECTIVE_TP_COLUMN, &SourceRecord::validTP, "effective test points"},
-    {PASSED_TP_COLUMN, &SourceRecord::passedTP, "passed test points"},
-    {BRANCH_COLUMN, &SourceRecord::branch, "branch routes"},
-    {PASSED_BRANCH_COLUMN, &SourceRecord::passedbranch, "passed branch routes"},
+    {EFFECTIVE_TP_COLUMN, &SourceRecord::effective_tp, "effective test points"},
+    {PASSED_TP_COLUMN, &SourceRecord::passed_tp, "passed test points"},
+    {BRANCH_COLUMN, &SourceRecord::branch_routes, "branch routes"},
+    {PASSED_BRANCH_COLUMN, &SourceRecord::passed_branch_routes, "passed branch routes"},
 };
 
 // Positions 0 to 7 of every row are read: function, source, module and the counts.

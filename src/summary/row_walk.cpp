@@ -2,44 +2,37 @@
 
 #include <array>
 
-#include "export/located_error.h"
-#include "summary/cell_wrap.h"
+#include "base/located_error.h"
 #include "summary/count_columns.h"
 #include "summary/coverage_ratio.h"
 
-// Module shown for an exclusion row without a module, and the start of the made-up keys of
-// rows without a module.
-static constexpr std::string_view NO_MODULE_MARK = "-";
-static constexpr std::string_view EMPTY_MODULE_KEY_PREFIX = "-_";
+// The start of the made-up keys of rows without a module.
+static constexpr std::string_view UNNAMED_MODULE_KEY_PREFIX = "-_";
 // Both coverages of a record until the summary rows compute them.
 static constexpr std::string_view COVERAGE_NOT_COMPUTED = "0";
 
-bool iscrossmark(const ExportRow& row) {
+bool row_has_x_mark(const ExportRow& row) {
   for (const CountColumn& count : COUNT_COLUMNS) {
     if (is_x_mark(row[count.column])) return true;
   }
   return false;
 }
 
-void registexclusionlist(std::vector<ExclusionRow>* exclusion_list,
-                         LineCountMap* exclusion_newline_dict, TextStore* store,
-                         const ExportRow& row) {
-  const ExclusionRowCells shown =
-      getexclinecount(store, row[MODULE_COLUMN], row[SRC_COLUMN], row[FUNC_COLUMN]);
-  exclusion_newline_dict->counts.push_back(shown.line_count);
-  const bool no_module = is_missing(shown.module) || is_empty_text(shown.module);
-  exclusion_list->push_back({no_module ? text_cell(NO_MODULE_MARK) : shown.module, shown.src,
-                             shown.func, row[EFFECTIVE_TP_COLUMN], row[PASSED_TP_COLUMN],
+void add_exclusion_row(std::vector<ExclusionRow>* exclusion_rows, const ExportRow& row) {
+  const CellValue& module = row[MODULE_COLUMN];
+  const bool no_module = is_missing(module) || is_empty_text(module);
+  exclusion_rows->push_back({no_module ? text_cell(NO_MODULE_MARK) : module, row[SRC_COLUMN],
+                             row[FUNC_COLUMN], row[EFFECTIVE_TP_COLUMN], row[PASSED_TP_COLUMN],
                              row[BRANCH_COLUMN], row[PASSED_BRANCH_COLUMN]});
 }
 
-SourceRecord& setdict(ModuleTable* table, const ExportRow& row) {
+SourceRecord& insert_source_record(ModuleTable* table, const ExportRow& row) {
   SourceMap& sources = insert_entry(table, row[MODULE_COLUMN]);
   SourceRecord& record = insert_entry(&sources, row[SRC_COLUMN]);
   record.src = row[SRC_COLUMN];
   for (const CountColumn& count : COUNT_COLUMNS) record.*count.field = row[count.column];
-  record.C0coverage = text_cell(COVERAGE_NOT_COMPUTED);
-  record.C1coverage = text_cell(COVERAGE_NOT_COMPUTED);
+  record.statement_coverage = text_cell(COVERAGE_NOT_COMPUTED);
+  record.branch_coverage = text_cell(COVERAGE_NOT_COMPUTED);
   return record;
 }
 
@@ -105,20 +98,18 @@ bool walk_row(RowWalk* walk, TextStore* store, ExportRow* row, std::string_view 
                              std::to_string(row->size()));
     return false;
   }
-  if (iscrossmark(*row)) {
-    registexclusionlist(&walk->exclusion_list, &walk->exclusion_newline_dict, store, *row);
-  }
-  if (SourceRecord* record = find_record(&walk->prot_dic, *row)) {
+  if (row_has_x_mark(*row)) add_exclusion_row(&walk->exclusion_rows, *row);
+  if (SourceRecord* record = find_record(&walk->named_modules, *row)) {
     return merge_counts(record, *row, export_name, line, err);
   }
   CellValue& module = (*row)[MODULE_COLUMN];
   if (is_missing(module) || is_empty_text(module)) {
-    module = stored_text_cell(
-        store, std::string(EMPTY_MODULE_KEY_PREFIX) + std::to_string(walk->empty_module_num));
-    ++walk->empty_module_num;
-    setdict(&walk->empty_module_dic, *row);
+    module = stored_text_cell(store, std::string(UNNAMED_MODULE_KEY_PREFIX) +
+                                         std::to_string(walk->unnamed_module_count));
+    ++walk->unnamed_module_count;
+    insert_source_record(&walk->unnamed_modules, *row);
     return true;
   }
-  setdict(&walk->prot_dic, *row);
+  insert_source_record(&walk->named_modules, *row);
   return true;
 }

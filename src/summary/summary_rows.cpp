@@ -3,20 +3,19 @@
 #include <array>
 #include <optional>
 
-#include "export/located_error.h"
-#include "summary/cell_wrap.h"
+#include "base/located_error.h"
 #include "summary/count_columns.h"
 #include "summary/coverage_ratio.h"
 
-// Module shown for rows without a module, and for further source rows of a module.
-static constexpr std::string_view NO_MODULE_MARK = "-";
+// The module shown on the further source rows of a module.
 static constexpr std::string_view SAME_MODULE_MARK = " ";
 // Printed for a module total that every record marks "X".
 static constexpr std::string_view ABSENT_MARK = "X";
 // Printed for a total that is absent beside a present one.
 static constexpr std::int64_t ABSENT_TOTAL = -1;
 
-enum CountIndex { VALID_TP = 0, PASSED_TP = 1, BRANCH = 2, PASSED_BRANCH = 3 };
+// Positions in COUNT_COLUMNS.
+enum CountIndex { EFFECTIVE_TP = 0, PASSED_TP = 1, BRANCH_ROUTES = 2, PASSED_BRANCH_ROUTES = 3 };
 
 // "<place> <problem>, got "<value>"": the shape of every message about an input value; the
 // caller adds where the export is.
@@ -75,32 +74,36 @@ static CellValue total_cell(const ModuleTotal& total) {
   return integer_cell(total.present ? total.sum : ABSENT_TOTAL);
 }
 
-static bool module_rows(const ModuleTable& table, LineCountMap* new_line_dict, TableKind kind,
-                        TextStore* store, std::vector<SummaryRow>* rows, std::string* err) {
+// The module as messages name it: rows without module have made-up keys, which the export
+// never held.
+static CellValue module_in_messages(ModuleTableKind table_kind, const CellValue& module_key) {
+  return table_kind == ModuleTableKind::unnamed ? text_cell("") : module_key;
+}
+
+static bool module_rows(const ModuleTable& table, ModuleTableKind table_kind,
+                        std::vector<SummaryRow>* rows, std::string* err) {
   for (const auto& [module_key, sources] : table.entries) {
-    const CellValue module_in_messages =
-        kind == EMPTY_MODULE_DICTIONARY ? text_cell("") : module_key;
     std::array<ModuleTotal, 4> totals{};
-    if (!add_up_module(sources, module_in_messages, &totals, err)) return false;
-
+    if (!add_up_module(sources, module_in_messages(table_kind, module_key), &totals, err)) {
+      return false;
+    }
     const CellValue shown =
-        kind == EMPTY_MODULE_DICTIONARY ? text_cell(NO_MODULE_MARK) : module_key;
-    const ModuleRowCells module = getmodrepolinecount(store, shown);
-    new_line_dict->counts.push_back(module.line_count);
-
-    const CellValue c0 = module_coverage(totals[PASSED_TP], totals[VALID_TP]);
-    const CellValue c1 = module_coverage(totals[PASSED_BRANCH], totals[BRANCH]);
+        table_kind == ModuleTableKind::unnamed ? text_cell(NO_MODULE_MARK) : module_key;
+    const CellValue c0 = module_coverage(totals[PASSED_TP], totals[EFFECTIVE_TP]);
+    const CellValue c1 = module_coverage(totals[PASSED_BRANCH_ROUTES], totals[BRANCH_ROUTES]);
     const CellValue x_mark = text_cell(ABSENT_MARK);
-    const bool branches_absent = !totals[BRANCH].present && !totals[PASSED_BRANCH].present;
-    const bool points_absent = !totals[VALID_TP].present && !totals[PASSED_TP].present;
+    const bool branches_absent =
+        !totals[BRANCH_ROUTES].present && !totals[PASSED_BRANCH_ROUTES].present;
+    const bool points_absent = !totals[EFFECTIVE_TP].present && !totals[PASSED_TP].present;
     if (points_absent && branches_absent) {
-      rows->push_back({module.module, x_mark, x_mark, x_mark, x_mark, c0, c1});
+      rows->push_back({shown, x_mark, x_mark, x_mark, x_mark, c0, c1});
     } else if (branches_absent) {
-      rows->push_back({module.module, total_cell(totals[VALID_TP]), total_cell(totals[PASSED_TP]),
+      rows->push_back({shown, total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]),
                        x_mark, x_mark, c0, c1});
     } else {
-      rows->push_back({module.module, total_cell(totals[VALID_TP]), total_cell(totals[PASSED_TP]),
-                       total_cell(totals[BRANCH]), total_cell(totals[PASSED_BRANCH]), c0, c1});
+      rows->push_back({shown, total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]),
+                       total_cell(totals[BRANCH_ROUTES]), total_cell(totals[PASSED_BRANCH_ROUTES]),
+                       c0, c1});
     }
   }
   return true;
@@ -144,46 +147,46 @@ static CellValue coverage_as_real(const CellValue& coverage) {
   return value ? real_cell(*value) : coverage;
 }
 
-static bool source_rows(ModuleTable* table, LineCountMap* new_line_dict, TableKind kind,
-                        TextStore* store, std::vector<SummaryRow>* rows, std::string* err) {
+static bool source_rows(ModuleTable* table, ModuleTableKind table_kind,
+                        std::vector<SummaryRow>* rows, std::string* err) {
   for (auto& [module_key, sources] : table->entries) {
-    const CellValue module_in_messages =
-        kind == EMPTY_MODULE_DICTIONARY ? text_cell("") : module_key;
+    const CellValue module_named = module_in_messages(table_kind, module_key);
     bool first_source = true;
     for (auto& [src_key, record] : sources.entries) {
-      if (!source_coverage(record, COUNT_COLUMNS[PASSED_TP], COUNT_COLUMNS[VALID_TP],
-                           module_in_messages, &record.C0coverage, err) ||
-          !source_coverage(record, COUNT_COLUMNS[PASSED_BRANCH], COUNT_COLUMNS[BRANCH],
-                           module_in_messages, &record.C1coverage, err)) {
+      if (!source_coverage(record, COUNT_COLUMNS[PASSED_TP], COUNT_COLUMNS[EFFECTIVE_TP],
+                           module_named, &record.statement_coverage, err) ||
+          !source_coverage(record, COUNT_COLUMNS[PASSED_BRANCH_ROUTES],
+                           COUNT_COLUMNS[BRANCH_ROUTES], module_named, &record.branch_coverage,
+                           err)) {
         return false;
       }
-      record.C0coverage = coverage_as_real(record.C0coverage);
-      record.C1coverage = coverage_as_real(record.C1coverage);
+      record.statement_coverage = coverage_as_real(record.statement_coverage);
+      record.branch_coverage = coverage_as_real(record.branch_coverage);
 
       CellValue shown = module_key;
-      if (kind == EMPTY_MODULE_DICTIONARY) {
+      if (table_kind == ModuleTableKind::unnamed) {
         shown = text_cell(NO_MODULE_MARK);
       } else if (!first_source) {
         shown = text_cell(SAME_MODULE_MARK);
       }
       first_source = false;
-      const SourceRowCells cells = getsrcrepolinecount(store, shown, record.src);
-      new_line_dict->counts.push_back(cells.line_count);
-      rows->push_back({cells.module, cells.src, record.validTP, record.passedTP, record.branch,
-                       record.passedbranch, round1(record.C0coverage), round1(record.C1coverage)});
+      rows->push_back({shown, record.src, record.effective_tp, record.passed_tp,
+                       record.branch_routes, record.passed_branch_routes,
+                       round1(record.statement_coverage), round1(record.branch_coverage)});
     }
   }
   return true;
 }
 
-bool createPDFList(ModuleTable* table, LineCountMap* new_line_dict, TableKind kind,
-                   std::string_view summary_type, TextStore* store, std::vector<SummaryRow>* rows,
-                   std::string* err) {
-  if (summary_type == SUMMARY_TYPE_MODULE) {
-    return module_rows(*table, new_line_dict, kind, store, rows, err);
-  }
-  if (summary_type == SUMMARY_TYPE_SRC) {
-    return source_rows(table, new_line_dict, kind, store, rows, err);
+bool add_summary_rows(ModuleTable* table, ModuleTableKind table_kind, ReportKind report_kind,
+                      std::vector<SummaryRow>* rows, std::string* err) {
+  switch (report_kind) {
+    case ReportKind::module:
+      return module_rows(*table, table_kind, rows, err);
+    case ReportKind::source:
+      return source_rows(table, table_kind, rows, err);
+    case ReportKind::exclusions_only:
+      break;
   }
   return true;
 }

@@ -1,17 +1,19 @@
-// The summary rows of the report: one per module ("m") or one per source file ("s"), with
-// statement (C0) and branch (C1) coverage and each row's line count.
+// The summary rows of the report: one per module or one per source file, with statement (C0)
+// and branch (C1) coverage.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "summary/summary_types.h"
 
-// Appends the summary rows of `table` to *rows and their line counts to *new_line_dict.
-// The source kind stores the computed coverages back into the records. For a summary_type
-// other than "m" and "s" nothing is appended. Returns false with a message naming the module,
-// source, column and value when a coverage or total has no defined result.
-bool createPDFList(ModuleTable* table, LineCountMap* new_line_dict, TableKind kind,
-                   std::string_view summary_type, TextStore* store,
-                   std::vector<SummaryRow>* rows, std::string* err);
+// Which of the row walk's two module tables rows are made from.
+enum class ModuleTableKind : std::uint8_t { named, unnamed };
+
+// Appends the summary rows of `table` to *rows: a row per module for ReportKind::module, a row
+// per source record for ReportKind::source (whose coverages are stored back into the records),
+// none for ReportKind::exclusions_only. Returns false with a message naming the module, source,
+// column and value when a coverage or total has no defined result.
+bool add_summary_rows(ModuleTable* table, ModuleTableKind table_kind, ReportKind report_kind,
+                      std::vector<SummaryRow>* rows, std::string* err);

@@ -12,21 +12,20 @@ using Cells = std::vector<CellValue>;
 struct Summary {
   RowWalk walk;
   TextStore store;
-  LineCountMap new_line_dict;
-  std::vector<SummaryRow> temp_pdf_data;
+  std::vector<SummaryRow> summary_rows;
   std::string err;
 };
 
 // Walks the rows, then builds the summary rows of both tables as the report does: the named
-// modules first, then the rows without module, sharing one line-count map.
-bool summarise(std::vector<ExportRow> rows, std::string_view summary_type, Summary* s) {
+// modules first, then the rows without module.
+bool summarise(std::vector<ExportRow> rows, ReportKind kind, Summary* s) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!walk_row(&s->walk, &s->store, &rows[i], "export.csv", i + 2, &s->err)) return false;
   }
-  return createPDFList(&s->walk.prot_dic, &s->new_line_dict, MODULE_DICTIONARY, summary_type,
-                       &s->store, &s->temp_pdf_data, &s->err) &&
-         createPDFList(&s->walk.empty_module_dic, &s->new_line_dict, EMPTY_MODULE_DICTIONARY,
-                       summary_type, &s->store, &s->temp_pdf_data, &s->err);
+  return add_summary_rows(&s->walk.named_modules, ModuleTableKind::named, kind,
+                          &s->summary_rows, &s->err) &&
+         add_summary_rows(&s->walk.unnamed_modules, ModuleTableKind::unnamed, kind,
+                          &s->summary_rows, &s->err);
 }
 
 std::vector<std::vector<std::string>> shown_rows(const std::vector<Cells>& rows) {
@@ -39,188 +38,162 @@ struct SummaryCase {
   const char* name;
   std::vector<ExportRow> rows;
   std::vector<Cells> summary_rows;
-  std::vector<std::uint32_t> line_counts;
 };
 
-void check_cases(std::string_view summary_type, const std::vector<SummaryCase>& cases) {
+void check_cases(ReportKind kind, const std::vector<SummaryCase>& cases) {
   for (const SummaryCase& c : cases) {
     SCOPED_TRACE(c.name);
     Summary s;
-    ASSERT_TRUE(summarise(c.rows, summary_type, &s)) << s.err;
-    EXPECT_EQ(shown_rows(s.temp_pdf_data), shown_rows(c.summary_rows));
-    EXPECT_EQ(s.new_line_dict.counts, c.line_counts);
+    ASSERT_TRUE(summarise(c.rows, kind, &s)) << s.err;
+    EXPECT_EQ(shown_rows(s.summary_rows), shown_rows(c.summary_rows));
   }
 }
 
 const CellValue X = T("X");
 const CellValue A = T("A"), AC = T("a.c"), BC = T("b.c"), F = T("f");
 
-TEST(CreatePDFList, ModuleTable) {
+TEST(SummaryRows, ModuleTable) {
   const std::string name23 = "module_name_23_letters_";
-  const std::string name23_wrapped = "module_name_23_letters\n_";
   check_cases(
-      SUMMARY_TYPE_MODULE,
+      ReportKind::module,
       {
           {"sources add up into one row per module",
            {export_row(F, AC, A, I(10), I(5), I(4), I(3)),
             export_row(F, BC, A, I(10), I(10), I(4), I(3))},
-           {{A, I(20), I(15), I(8), I(6), R(75.0), R(75.0)}},
-           {1}},
+           {{A, I(20), I(15), I(8), I(6), R(75.0), R(75.0)}}},
           {"a passed total of 0 leaves the integer 0",
            {export_row(F, AC, A, I(10), I(0), I(0), I(0))},
-           {{A, I(10), I(0), I(0), I(0), I(0), I(0)}},
-           {1}},
+           {{A, I(10), I(0), I(0), I(0), I(0), I(0)}}},
           {"all four counts X",
            {export_row(F, AC, A, X, X, X, X), export_row(F, BC, A, X, X, X, X)},
-           {{A, X, X, X, X, I(0), I(0)}},
-           {1}},
+           {{A, X, X, X, X, I(0), I(0)}}},
           {"branch counts all X",
            {export_row(F, AC, A, I(10), I(5), X, X), export_row(F, BC, A, I(0), I(0), X, X)},
-           {{A, I(10), I(5), X, X, R(50.0), I(0)}},
-           {1}},
+           {{A, I(10), I(5), X, X, R(50.0), I(0)}}},
           {"passed and branch counts all X: -1 beside a present total",
            {export_row(F, AC, A, I(4), X, X, X), export_row(F, BC, A, I(6), X, X, X)},
-           {{A, I(10), I(-1), X, X, I(0), I(0)}},
-           {1}},
+           {{A, I(10), I(-1), X, X, I(0), I(0)}}},
           {"test points all X beside branch counts",
            {export_row(F, AC, A, X, X, I(4), I(3))},
-           {{A, I(-1), I(-1), I(4), I(3), I(0), R(75.0)}},
-           {1}},
+           {{A, I(-1), I(-1), I(4), I(3), I(0), R(75.0)}}},
           {"an X in one record leaves the others' sum",
            {export_row(F, AC, A, X, X, I(1), X), export_row(F, BC, A, I(5), I(4), X, I(1))},
-           {{A, I(5), I(4), I(1), I(1), R(80.0), R(100.0)}},
-           {1}},
+           {{A, I(5), I(4), I(1), I(1), R(80.0), R(100.0)}}},
           {"rows without module follow the named modules, one row each",
            {export_row(F, AC, M(), I(1), I(1), I(1), I(1)),
             export_row(F, AC, A, I(80), I(23), I(80), I(49)),
             export_row(F, AC, T(""), I(3), I(2), I(0), I(0))},
            {{A, I(80), I(23), I(80), I(49), R(28.8), R(61.2)},
             {T("-"), I(1), I(1), I(1), I(1), R(100.0), R(100.0)},
-            {T("-"), I(3), I(2), I(0), I(0), R(66.7), I(0)}},
-           {1, 1, 1}},
+            {T("-"), I(3), I(2), I(0), I(0), R(66.7), I(0)}}},
           {"coverage is not capped",
            {export_row(F, AC, A, I(10), I(15), I(1), I(1))},
-           {{A, I(10), I(15), I(1), I(1), R(150.0), R(100.0)}},
-           {1}},
+           {{A, I(10), I(15), I(1), I(1), R(150.0), R(100.0)}}},
           {"a sum of -1 is a sum, not an absent total",
            {export_row(F, AC, A, I(-1), I(0), I(1), I(1)),
             export_row(F, BC, A, I(3), I(3), I(1), I(1))},
-           {{A, I(2), I(3), I(2), I(2), R(150.0), R(100.0)}},
-           {1}},
-          {"long module names wrap and set the line count; numbers are kept",
+           {{A, I(2), I(3), I(2), I(2), R(150.0), R(100.0)}}},
+          {"long module names are kept whole for the layout to wrap; numbers are kept",
            {export_row(F, AC, T(name23), I(1), I(1), I(1), I(1)),
             export_row(F, AC, I(7), I(1), I(1), I(1), I(1))},
-           {{T(name23_wrapped), I(1), I(1), I(1), I(1), R(100.0), R(100.0)},
-            {I(7), I(1), I(1), I(1), I(1), R(100.0), R(100.0)}},
-           {2, 1}},
+           {{T(name23), I(1), I(1), I(1), I(1), R(100.0), R(100.0)},
+            {I(7), I(1), I(1), I(1), I(1), R(100.0), R(100.0)}}},
       });
 }
 
-TEST(CreatePDFList, SourceTable) {
+TEST(SummaryRows, SourceTable) {
   const std::string module30 = "module_name_of_thirty_letters_";
-  const std::string module30_wrapped = "module_name_of_thirty_\nletters_";
   const std::string source45 = "source_file_name_of_forty_five_characters.cpp";
-  const std::string source45_wrapped = "source_file_name_of_\nforty_five_character\ns.cpp";
   check_cases(
-      SUMMARY_TYPE_SRC,
+      ReportKind::source,
       {
           {"coverages from one division, then rounded; a module shows once",
            {export_row(F, AC, A, I(80), I(23), I(80), I(49)),
             export_row(F, BC, A, I(3), I(2), I(0), I(0))},
            {{A, AC, I(80), I(23), I(80), I(49), R(28.8), R(61.2)},
-            {T(" "), BC, I(3), I(2), I(0), I(0), R(66.7), R(0.0)}},
-           {1, 1}},
+            {T(" "), BC, I(3), I(2), I(0), I(0), R(66.7), R(0.0)}}},
           {"a total of 0 or X leaves the real 0.0; coverage above 100 stays",
            {export_row(F, AC, A, I(0), I(0), X, I(3)), export_row(F, BC, A, X, I(5), I(2), I(3))},
            {{A, AC, I(0), I(0), X, I(3), R(0.0), R(0.0)},
-            {T(" "), BC, X, I(5), I(2), I(3), R(0.0), R(150.0)}},
-           {1, 1}},
+            {T(" "), BC, X, I(5), I(2), I(3), R(0.0), R(150.0)}}},
           {"a count never merged keeps its kind; a merged one is an integer",
            {export_row(F, AC, A, R(12.0), R(6.0), T("4"), T("1")),
             export_row(F, BC, A, R(12.0), R(3.0), T("4"), T("1")),
             export_row(F, BC, A, R(3.0), R(3.0), T("4"), T("2"))},
            {{A, AC, R(12.0), R(6.0), T("4"), T("1"), R(50.0), R(25.0)},
-            {T(" "), BC, I(15), I(6), I(8), I(3), R(40.0), R(37.5)}},
-           {1, 1}},
+            {T(" "), BC, I(15), I(6), I(8), I(3), R(40.0), R(37.5)}}},
           {"a missing count that no coverage needs prints as nan",
            {export_row(F, AC, A, I(0), M(), X, M())},
-           {{A, AC, I(0), M(), X, M(), R(0.0), R(0.0)}},
-           {1}},
+           {{A, AC, I(0), M(), X, M(), R(0.0), R(0.0)}}},
           {"rows without module follow, each showing -",
            {export_row(F, AC, M(), I(4), I(1), I(0), I(0)),
             export_row(F, BC, A, I(1), I(1), I(1), I(1)),
             export_row(F, AC, T(""), I(4), I(3), I(0), I(0))},
            {{A, BC, I(1), I(1), I(1), I(1), R(100.0), R(100.0)},
             {T("-"), AC, I(4), I(1), I(0), I(0), R(25.0), R(0.0)},
-            {T("-"), AC, I(4), I(3), I(0), I(0), R(75.0), R(0.0)}},
-           {1, 1, 1}},
-          {"module and source wrap on their own; the taller sets the row",
+            {T("-"), AC, I(4), I(3), I(0), I(0), R(75.0), R(0.0)}}},
+          {"long module and source names are kept whole for the layout to wrap",
            {export_row(F, T(source45), T(module30), I(1), I(1), I(1), I(1)),
             export_row(F, T(""), T(module30), I(1), I(1), I(1), I(1))},
-           {{T(module30_wrapped), T(source45_wrapped), I(1), I(1), I(1), I(1), R(100.0),
-             R(100.0)},
-            {T(" "), T(""), I(1), I(1), I(1), I(1), R(100.0), R(100.0)}},
-           {3, 1}},
+           {{T(module30), T(source45), I(1), I(1), I(1), I(1), R(100.0), R(100.0)},
+            {T(" "), T(""), I(1), I(1), I(1), I(1), R(100.0), R(100.0)}}},
       });
 }
 
-TEST(CreatePDFList, SourceTableStoresTheUnroundedCoverages) {
+TEST(SummaryRows, SourceTableStoresTheUnroundedCoverages) {
   Summary s;
-  ASSERT_TRUE(summarise({export_row(F, AC, A, I(3), I(2), X, I(0))}, SUMMARY_TYPE_SRC, &s));
-  const SourceRecord& r = s.walk.prot_dic.entries[0].second.entries[0].second;
-  EXPECT_EQ(kinds_and_texts({r.C0coverage, r.C1coverage}),
+  ASSERT_TRUE(summarise({export_row(F, AC, A, I(3), I(2), X, I(0))}, ReportKind::source, &s));
+  const SourceRecord& r = s.walk.named_modules.entries[0].second.entries[0].second;
+  EXPECT_EQ(kinds_and_texts({r.statement_coverage, r.branch_coverage}),
             kinds_and_texts({R(200.0 / 3.0), R(0.0)}));
 }
 
-TEST(CreatePDFList, OtherSummaryTypesMakeNoRows) {
-  for (std::string_view type : {"", "M", "ms", "x"}) {
-    Summary s;
-    ASSERT_TRUE(summarise({export_row(F, AC, A, I(1), I(1), I(1), I(1)),
-                           export_row(F, AC, M(), I(1), I(1), I(1), I(1))},
-                          type, &s));
-    EXPECT_TRUE(s.temp_pdf_data.empty()) << type;
-    EXPECT_TRUE(s.new_line_dict.counts.empty()) << type;
-  }
+TEST(SummaryRows, AReportWithoutSummaryMakesNoRows) {
+  Summary s;
+  ASSERT_TRUE(summarise({export_row(F, AC, A, I(1), I(1), I(1), I(1)),
+                         export_row(F, AC, M(), I(1), I(1), I(1), I(1))},
+                        ReportKind::exclusions_only, &s));
+  EXPECT_TRUE(s.summary_rows.empty());
 }
 
-TEST(CreatePDFList, FailsWhereACoverageOrTotalHasNoDefinedResult) {
+TEST(SummaryRows, FailsWhereACoverageOrTotalHasNoDefinedResult) {
   struct Case {
-    std::string_view summary_type;
+    ReportKind kind;
     ExportRow row;
     std::string message;
   };
   const Case cases[] = {
-      {SUMMARY_TYPE_MODULE, export_row(F, AC, A, M(), I(1), I(1), I(1)),
+      {ReportKind::module, export_row(F, AC, A, M(), I(1), I(1), I(1)),
        "effective test points (column 4) of module \"A\", source \"a.c\" is neither a whole "
        "number nor \"X\", got \"\""},
-      {SUMMARY_TYPE_MODULE, export_row(F, AC, T(""), I(1), I(1), I(1), T("12.5")),
+      {ReportKind::module, export_row(F, AC, T(""), I(1), I(1), I(1), T("12.5")),
        "passed branch routes (column 8) of module \"\", source \"a.c\" is neither a whole "
        "number nor \"X\", got \"12.5\""},
-      {SUMMARY_TYPE_SRC, export_row(F, AC, A, I(5), X, I(1), I(1)),
+      {ReportKind::source, export_row(F, AC, A, I(5), X, I(1), I(1)),
        "passed test points (column 5) of module \"A\", source \"a.c\" is \"X\" beside "
        "effective test points of 5, so the coverage has no value, got \"X\""},
-      {SUMMARY_TYPE_SRC, export_row(F, AC, A, I(1), I(1), I(4), M()),
+      {ReportKind::source, export_row(F, AC, A, I(1), I(1), I(4), M()),
        "passed branch routes (column 8) of module \"A\", source \"a.c\" is neither a whole "
        "number nor \"X\", got \"\""},
-      {SUMMARY_TYPE_SRC, export_row(F, AC, A, T("12.5"), I(1), I(1), I(1)),
+      {ReportKind::source, export_row(F, AC, A, T("12.5"), I(1), I(1), I(1)),
        "effective test points (column 4) of module \"A\", source \"a.c\" is neither a whole "
        "number nor \"X\", got \"12.5\""},
-      {SUMMARY_TYPE_SRC, export_row(F, AC, A, I(1), I(1), M(), I(1)),
+      {ReportKind::source, export_row(F, AC, A, I(1), I(1), M(), I(1)),
        "branch routes (column 7) of module \"A\", source \"a.c\" is neither a whole number nor "
        "\"X\", got \"\""},
   };
   for (const Case& c : cases) {
     Summary s;
-    EXPECT_FALSE(summarise({c.row}, c.summary_type, &s));
+    EXPECT_FALSE(summarise({c.row}, c.kind, &s));
     EXPECT_EQ(s.err, c.message);
   }
 }
 
-TEST(CreatePDFList, FailsWhenAModuleTotalLeavesThe64BitRange) {
+TEST(SummaryRows, FailsWhenAModuleTotalLeavesThe64BitRange) {
   Summary s;
   EXPECT_FALSE(summarise({export_row(F, AC, A, I(INT64_MAX), I(1), I(1), I(1)),
                           export_row(F, BC, A, I(1), I(1), I(1), I(1))},
-                         SUMMARY_TYPE_MODULE, &s));
+                         ReportKind::module, &s));
   EXPECT_EQ(s.err,
             "effective test points (column 4) of module \"A\", source \"b.c\" makes the module's "
             "total exceed the 64-bit range, got \"1\"");

@@ -1,4 +1,4 @@
-#include "summary/summary_types.h"
+#include "summary/ordered_cell_map.h"
 
 #include <gtest/gtest.h>
 

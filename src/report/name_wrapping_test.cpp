@@ -1,4 +1,4 @@
-#include "summary/cell_wrap.h"
+#include "report/name_wrapping.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,20 @@ constexpr std::string_view KANA = "あいうえおかきくけこさしすせそ
 
 std::string letters(std::size_t n) { return std::string(LETTERS.substr(0, n)); }
 
-TEST(GetLineCount, CountsCodePointsPerColumnWidth) {
+// A row of the layout's table as printed, and the lines it needs.
+struct WrappedRow {
+  std::uint32_t line_count = 0;
+  std::vector<CellValue> cells;
+};
+WrappedRow wrapped_row(const ReportLayout& layout, const std::vector<CellValue>& row,
+                       TextStore* store) {
+  WrappedRow wrapped;
+  wrapped.line_count = row_line_count(layout, row);
+  wrap_row(layout, row, store, &wrapped.cells);
+  return wrapped;
+}
+
+TEST(CellLineCount, CountsCodePointsPerColumnWidth) {
   struct Case {
     CellValue cell;
     int width;
@@ -40,12 +53,12 @@ TEST(GetLineCount, CountsCodePointsPerColumnWidth) {
       {R(0.000015), E_SRC_COL_WIDTH, 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(getlinecount(c.cell, c.width), c.expected)
+    EXPECT_EQ(cell_line_count(c.cell, c.width), c.expected)
         << display_text(c.cell) << " at " << c.width;
   }
 }
 
-TEST(GetModRepoLineCount, WrapsAfterEvery22ndCharacter) {
+TEST(ModuleTableRow, WrapsAfterEvery22ndCharacter) {
   struct Case {
     CellValue module;
     std::uint32_t lines;
@@ -74,21 +87,22 @@ TEST(GetModRepoLineCount, WrapsAfterEvery22ndCharacter) {
   };
   for (const Case& c : cases) {
     TextStore store;
-    const ModuleRowCells got = getmodrepolinecount(&store, c.module);
+    const WrappedRow got = wrapped_row(module_layout(), {c.module, I(1)}, &store);
     EXPECT_EQ(got.line_count, c.lines) << display_text(c.module);
-    EXPECT_EQ(kind_and_text(got.module), kind_and_text(c.shown));
+    EXPECT_EQ(kind_and_text(got.cells[0]), kind_and_text(c.shown));
+    EXPECT_EQ(kind_and_text(got.cells[1]), "int 1");
   }
 }
 
-TEST(GetModRepoLineCount, LeavesAOneLineNameViewingItsOwnCharacters) {
+TEST(ModuleTableRow, LeavesAOneLineNameViewingItsOwnCharacters) {
   TextStore store;
   const std::string name = letters(22);
-  const ModuleRowCells got = getmodrepolinecount(&store, T(name));
-  EXPECT_EQ(got.module.text_data, name.data());
+  const WrappedRow got = wrapped_row(module_layout(), {T(name)}, &store);
+  EXPECT_EQ(got.cells[0].text_data, name.data());
   EXPECT_TRUE(store.texts.empty());
 }
 
-TEST(GetSrcRepoLineCount, RowIsAsHighAsItsTallerCellAndAtLeastOneLine) {
+TEST(SourceTableRow, RowIsAsHighAsItsTallerCellAndAtLeastOneLine) {
   struct Case {
     CellValue module;
     CellValue src;
@@ -108,14 +122,14 @@ TEST(GetSrcRepoLineCount, RowIsAsHighAsItsTallerCellAndAtLeastOneLine) {
   };
   for (const Case& c : cases) {
     TextStore store;
-    const SourceRowCells got = getsrcrepolinecount(&store, c.module, c.src);
+    const WrappedRow got = wrapped_row(source_layout(), {c.module, c.src}, &store);
     EXPECT_EQ(got.line_count, c.lines) << display_text(c.module) << " / " << display_text(c.src);
-    EXPECT_EQ(kind_and_text(got.module), kind_and_text(c.shown_module));
-    EXPECT_EQ(kind_and_text(got.src), kind_and_text(c.shown_src));
+    EXPECT_EQ(kind_and_text(got.cells[0]), kind_and_text(c.shown_module));
+    EXPECT_EQ(kind_and_text(got.cells[1]), kind_and_text(c.shown_src));
   }
 }
 
-TEST(GetExcLineCount, EachCellWrapsAtItsOwnWidth) {
+TEST(ExclusionTableRow, EachCellWrapsAtItsOwnWidth) {
   struct Case {
     CellValue module;
     CellValue src;
@@ -136,9 +150,9 @@ TEST(GetExcLineCount, EachCellWrapsAtItsOwnWidth) {
   };
   for (const Case& c : cases) {
     TextStore store;
-    const ExclusionRowCells got = getexclinecount(&store, c.module, c.src, c.func);
+    const WrappedRow got = wrapped_row(exclusion_layout(), {c.module, c.src, c.func}, &store);
     EXPECT_EQ(got.line_count, c.lines) << display_text(c.func);
-    EXPECT_EQ(kinds_and_texts({got.module, got.src, got.func}), kinds_and_texts(c.shown));
+    EXPECT_EQ(kinds_and_texts(got.cells), kinds_and_texts(c.shown));
   }
 }
 

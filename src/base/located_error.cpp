@@ -1,4 +1,4 @@
-#include "export/located_error.h"
+#include "base/located_error.h"
 
 #include <cstdio>
 

@@ -1,6 +1,8 @@
+#include "run/file_names.h"
+
 #include <gtest/gtest.h>
 
-#include "report/report_make.h"
+#include "run/command_line.h"
 
 namespace {
 
@@ -26,11 +28,19 @@ TEST(ReportFileName, NamesTheProjectKindAnalysisAndDate) {
   for (const auto& c : cases) {
     RunSettings settings;
     settings.project_file_name = c.project;
-    settings.summary_type = c.kind;
-    settings.analyze_type = c.analysis;
-    settings.d = "20261215";
-    EXPECT_EQ(report_file_name(settings), c.file) << c.project << " " << c.kind;
+    settings.report_kind = report_kind_from_argument(c.kind);
+    settings.analysis =
+        std::string(c.analysis) == "multi" ? AnalysisKind::multiple : AnalysisKind::whole;
+    EXPECT_EQ(report_file_name(settings, RunDates{"20261215", "2026/12/15"}), c.file)
+        << c.project << " " << c.kind;
   }
+}
+
+TEST(FileNames, ReplaceAllScansOnceLeftToRight) {
+  EXPECT_EQ(replace_all("a.zlcprj.zlcprj", "zlcprj", "csv"), "a.csv.csv");
+  EXPECT_EQ(replace_all("zlczlcprjprj", "zlcprj", ""), "zlcprj");
+  EXPECT_EQ(replace_all("abc", "zlcprj", "csv"), "abc");
+  EXPECT_EQ(replace_all("", "zlcprj", "csv"), "");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The run's overlapped path against the plain one: on generated exports shaped like real ones,
 // both must give the same probe lines, the same message and the same report, byte for byte.
-#include "run/export_report.h"
+#include "run/report_pipeline.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "export/export_test_support.h"
+#include "run/command_line.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ struct RunResult {
   bool ok = false;
   std::string out;
   std::string err;
-  std::string file_encode;
+  std::string encoding;
   std::vector<std::string> reports;  // the bytes of every file the run left besides the export
 };
 
@@ -92,17 +93,20 @@ RunResult run_in_folder(const std::string& bytes, const std::string& kind, bool 
   std::filesystem::current_path(folder);
   std::ofstream(folder / "bench.csv", std::ios::binary) << bytes;
   RunSettings settings;
-  settings.summary_type = kind;
+  settings.report_kind = report_kind_from_argument(kind);
   settings.project_file_name = "bench.zlcprj";
   settings.export_csv_name = "bench.csv";
-  settings.d = "20261215";
-  settings.ymd = "2026/12/15";
+  const ReportJob job = report_job(settings, RunDates{"20261215", "2026/12/15"});
   RunResult result;
   std::ostringstream out;
-  result.ok = overlapped ? report_export(&settings, out, &result.err)
-                         : report_export_in_sequence(&settings, out, &result.err);
+  if (overlapped) {
+    result.ok = write_report(job, out, &result.encoding, &result.err);
+  } else {
+    ReportDocument doc;
+    result.ok = draw_in_sequence(job, ExportSource{}, out, &doc, &result.encoding, &result.err) &&
+                save_document(&doc, &result.err);
+  }
   result.out = out.str();
-  result.file_encode = settings.file_encode;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().filename() == "bench.csv") continue;
     std::ifstream report(entry.path(), std::ios::binary);
@@ -121,7 +125,7 @@ struct ExportCase {
   bool reports;  // whether the export makes a report
 };
 
-TEST(ExportReport, OverlappedRunMatchesThePlainRun) {
+TEST(ReportPipeline, OverlappedRunMatchesThePlainRun) {
   const std::string utf8 = generated_export(20000, 1);
   const std::string broken_line = utf8.substr(0, utf8.find("\r\n", 500000)) + ",1,2,3\r\n";
   const ExportCase cases[] = {
@@ -142,7 +146,7 @@ TEST(ExportReport, OverlappedRunMatchesThePlainRun) {
     EXPECT_EQ(overlapped.ok, plain.ok) << c.label;
     EXPECT_EQ(overlapped.err, plain.err) << c.label;
     EXPECT_EQ(overlapped.out, plain.out) << c.label;
-    EXPECT_EQ(overlapped.file_encode, plain.file_encode) << c.label;
+    EXPECT_EQ(overlapped.encoding, plain.encoding) << c.label;
     ASSERT_EQ(overlapped.reports.size(), plain.reports.size()) << c.label;
     EXPECT_EQ(plain.reports.size(), c.reports ? 1u : 0u) << c.label;
     for (std::size_t i = 0; i < plain.reports.size(); ++i) {

@@ -1,31 +1,38 @@
-#include "report/report_make.h"
-
+// Reports written from an export's text: what the pages show, how they are cut, and what a
+// failed run leaves behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
-#include "export/export_reading.h"
 #include "report/pdf_readback_test_util.h"
+#include "run/command_line.h"
+#include "run/file_names.h"
+#include "run/report_pipeline.h"
 
 namespace {
 
 constexpr const char* HEADER =
     "Function,Source,Module,EffectiveTP,PassedTP,C0,Branch,PassedBranch,C1\n";
 
+const RunDates DATES{"20261215", "2026/12/15"};
+
 RunSettings test_settings(const std::string& kind, const std::string& project = "engine.zlcprj") {
   RunSettings settings;
-  settings.summary_type = kind;
+  settings.report_kind = report_kind_from_argument(kind);
   settings.project_file_name = project;
-  settings.d = "20261215";
-  settings.ymd = "2026/12/15";
+  settings.export_csv_name = "export.csv";
   return settings;
 }
 
-// Reads the CSV text as the export and runs make() on it in the current folder.
+// Reads the CSV text as the export and writes its report in the current folder.
 bool make_from_csv(const RunSettings& settings, const std::string& csv, std::string* err) {
-  ExportTable table;
-  if (!read_export_table(DecodedExport{"export.csv", csv}, &table, err)) return false;
-  return make(settings, table, err);
+  ReportDocument doc;
+  std::ostringstream probe;
+  std::string encoding;
+  return draw_in_sequence(report_job(settings, DATES), ExportSource{true, csv}, probe, &doc,
+                          &encoding, err) &&
+         save_document(&doc, err);
 }
 
 std::string tool_output(const std::string& command, const std::string& file,
@@ -80,7 +87,7 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-TEST(ReportMake, WritesSummaryAndExclusionPagesTheToolsAccept) {
+TEST(ReportWriting, WritesSummaryAndExclusionPagesTheToolsAccept) {
   const struct {
     const char* name;
     const char* kind;
@@ -156,7 +163,7 @@ std::string module_rows(int count, const std::string& prefix) {
   return rows;
 }
 
-TEST(ReportMake, CutsPagesByLineCounts) {
+TEST(ReportWriting, CutsPagesByLineCounts) {
   // Taller than a page's 25 lines of rows, yet short enough to show whole on a page.
   const std::string long_module(22 * 27, 'M');     // 27 lines in the module table
   const std::string long_function(20 * 27, 'F');  // 27 lines in the exclusion table
@@ -183,7 +190,7 @@ TEST(ReportMake, CutsPagesByLineCounts) {
     std::string err;
     const RunSettings settings = test_settings(c.kind);
     ASSERT_TRUE(make_from_csv(settings, HEADER + c.rows, &err)) << c.name << ": " << err;
-    const std::string file = report_file_name(settings);
+    const std::string file = report_file_name(settings, DATES);
     EXPECT_EQ(page_count(file), static_cast<int>(c.page_titles.size())) << c.name;
     EXPECT_TRUE(contains(tool_output("qpdf --check", file), "No syntax or stream encoding errors"))
         << c.name;
@@ -195,7 +202,7 @@ TEST(ReportMake, CutsPagesByLineCounts) {
   }
 }
 
-TEST(ReportMake, FailedRunLeavesTheOldReportAsItWas) {
+TEST(ReportWriting, FailedRunLeavesTheOldReportAsItWas) {
   const struct {
     const char* name;
     std::string project;
@@ -226,15 +233,15 @@ TEST(ReportMake, FailedRunLeavesTheOldReportAsItWas) {
   }
 }
 
-TEST(ReportMake, SameExportSameDayGivesTheSameFile) {
+TEST(ReportWriting, SameExportSameDayGivesTheSameFile) {
   TempWorkingFolder folder;
   const RunSettings settings = test_settings("m");
   const std::string csv = HEADER + module_rows(40, "m") + "g,b.c,,X,1,0,1,1,100\n";
   std::string err;
   ASSERT_TRUE(make_from_csv(settings, csv, &err)) << err;
-  const std::string first = read_file(report_file_name(settings));
+  const std::string first = read_file(report_file_name(settings, DATES));
   ASSERT_TRUE(make_from_csv(settings, csv, &err)) << err;
-  EXPECT_EQ(read_file(report_file_name(settings)), first);
+  EXPECT_EQ(read_file(report_file_name(settings, DATES)), first);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+// Reading the export's bytes and decoding them to UTF-8: the encoding detected, checked and
+// tried in order, each attempt strict.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The export decoded to UTF-8: byte-order mark dropped, line ends kept as they were.
+struct DecodedExport {
+  std::string export_name;  // the name messages give the export
+  std::string text;
+};
+
+// Reads the file at `path` once, detects its encoding and decodes it strictly; *encoding gets
+// the encoding actually used. On failure returns false with a message naming the export (and,
+// for undecodable bytes, the line, byte offset and encoding of each attempt).
+bool decode_export(const std::string& path, const std::string& export_name, DecodedExport* out,
+                   std::string* encoding, std::string* err);
+
+// The same for an export already in memory: detects, checks and decodes `bytes`.
+bool decode_export_bytes(std::string_view bytes, const std::string& export_name,
+                         DecodedExport* out, std::string* encoding, std::string* err);
+
+// Decodes `bytes` in the first of `encodings` that decodes them strictly, as decode_export()
+// does once it has chosen the encodings to try (see encodings_to_try()).
+bool decode_in_first_encoding(std::string_view bytes, const std::vector<std::string>& encodings,
+                              const std::string& export_name, DecodedExport* out,
+                              std::string* encoding, std::string* err);

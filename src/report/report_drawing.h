@@ -1,0 +1,18 @@
+// The report's pages: the summary rows and the exclusion rows laid out in their tables, cut
+// into pages and drawn.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "report/page_composition.h"
+#include "report/pdf_document.h"
+#include "summary/summarise_export.h"
+#include "summary/summary_types.h"
+
+// Draws the whole report into *doc, a document made by create_document(): the font, the
+// summary pages of `kind`, then the exclusion pages; a report without rows gets one page with
+// its heading alone. Returns false with a message naming the export when a row is too tall for
+// its figures to show on a page, or naming the report when the document fails.
+bool draw_report(ReportDocument* doc, ReportKind kind, const PageHeading& heading,
+                 const ExportSummary& summary, std::string_view export_name, std::string* err);

@@ -1,0 +1,107 @@
+#include "run/report_pipeline.h"
+
+#include <exception>
+#include <sstream>
+#include <utility>
+
+#include "export/export_decode.h"
+#include "export/export_overlap.h"
+#include "export/export_table_read.h"
+#include "export/header_probe.h"
+#include "report/report_drawing.h"
+#include "run/file_names.h"
+#include "summary/summarise_export.h"
+
+namespace {
+
+// The steps after decoding, the same on every path: the header probe, the table, the summary
+// and the drawing.
+bool draw_from_text(DecodedExport decoded, const ReportJob& job, std::ostream& out,
+                    ReportDocument* doc, std::string* err) {
+  probe_header(decoded, out);
+  out.flush();
+  ExportTable table;
+  if (!read_export_table_lean(std::move(decoded), &table, err)) return false;
+  ExportSummary summary;
+  if (!summarise_export(table, job.kind, &summary, err)) return false;
+  return set_info(doc, job.report_path, err) &&
+         draw_report(doc, job.kind, job.heading, summary, table.export_name, err);
+}
+
+// False when the reading cannot start, memory for it included: the one-thread way then reads.
+bool start_reading(const ReportJob& job, const ExportSource& source, OverlappedExport* reading) {
+  try {
+    return source.in_memory ? start_export_read_bytes(source.bytes, reading)
+                            : start_export_read(job.export_path, reading);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Everything up to the saving of the report done on the guessed text and held back: the
+// probe's lines, the drawn document and any message. True only when the guess is confirmed
+// and every step succeeded: the probe's lines are then written out. Otherwise nothing was
+// written, and all that was built on the guess is gone once this returns.
+bool draw_on_guess(const ReportJob& job, OverlappedExport* reading, std::ostream& out,
+                   ReportDocument* doc, std::string* encoding) {
+  try {
+    DecodedExport decoded;
+    if (!guess_decode(reading, job.export_name, &decoded)) return false;
+    std::ostringstream probe;
+    std::string unused;
+    const bool drawn = draw_from_text(std::move(decoded), job, probe, doc, &unused);
+    if (!confirm_guess(reading, encoding) || !drawn) return false;
+    out << probe.str();
+    out.flush();
+    return true;
+  } catch (const std::exception&) {  // out of memory on the guess: the one-thread way decides
+    return false;
+  }
+}
+
+}  // namespace
+
+ReportJob report_job(const RunSettings& settings, const RunDates& dates) {
+  return ReportJob{settings.export_csv_name, settings.export_csv_name,
+                   report_file_name(settings, dates), settings.report_kind,
+                   PageHeading{dates.page_date, settings.project_file_name}};
+}
+
+bool draw_in_sequence(const ReportJob& job, const ExportSource& source, std::ostream& out,
+                      ReportDocument* doc, std::string* encoding, std::string* err) {
+  DecodedExport decoded;
+  const bool decodes =
+      source.in_memory
+          ? decode_export_bytes(source.bytes, job.export_name, &decoded, encoding, err)
+          : decode_export(job.export_path, job.export_name, &decoded, encoding, err);
+  return decodes && draw_from_text(std::move(decoded), job, out, doc, err);
+}
+
+bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::ostream& out,
+                     ReportDocument* doc, std::string* encoding, std::string* err) {
+  OverlappedExport reading;
+  if (!start_reading(job, source, &reading)) {
+    return draw_in_sequence(job, source, out, doc, encoding, err);
+  }
+  if (draw_on_guess(job, &reading, out, doc, encoding)) return true;
+  *doc = ReportDocument{};
+  // Whatever failed on the guess (its steps, or memory for them) is decided again the one-thread
+  // way, which either succeeds or gives the message the run gives.
+  DecodedExport decoded;
+  switch (decode_without_guess(&reading, job.export_name, &decoded, encoding, err)) {
+    case FallbackDecode::decoded:
+      return draw_from_text(std::move(decoded), job, out, doc, err);
+    case FallbackDecode::failed:
+      return false;
+    case FallbackDecode::start_again:
+      break;
+  }
+  return draw_in_sequence(job, source, out, doc, encoding, err);
+}
+
+bool write_report(const ReportJob& job, std::ostream& out, std::string* encoding,
+                  std::string* err) {
+  ReportDocument doc;
+  return draw_overlapped(job, ExportSource{}, out, &doc, encoding, err) &&
+         save_document(&doc, err);
+}

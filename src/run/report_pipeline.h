@@ -1,0 +1,48 @@
+// The run's work once the coverage tool has exported, top to bottom: read the export, summarise
+// it, draw the report's pages, save the report.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "report/page_composition.h"
+#include "report/pdf_document.h"
+#include "run/run_clock.h"
+#include "run/run_settings.h"
+
+// What the report shows and where it goes, fixed before the export is read.
+struct ReportJob {
+  std::string export_path;  // the export, relative to the working folder
+  std::string export_name;  // the export as messages name it
+  std::string report_path;  // the report, relative to the working folder
+  ReportKind kind = ReportKind::source;
+  PageHeading heading;
+};
+
+// The job of a run with these settings, dated `dates`.
+ReportJob report_job(const RunSettings& settings, const RunDates& dates);
+
+// Where the export's bytes come from: the file at the job's export path, or memory.
+struct ExportSource {
+  bool in_memory = false;
+  std::string_view bytes;  // when in memory
+};
+
+// Reads the export, writes the header probe's lines to `out`, summarises the rows and draws
+// the report into *doc, each step after the other on one thread; *encoding gets the encoding
+// the export was read in. Returns false with a message.
+bool draw_in_sequence(const ReportJob& job, const ExportSource& source, std::ostream& out,
+                      ReportDocument* doc, std::string* encoding, std::string* err);
+
+// The same, with the encoding detected on a second thread while this one decodes, reads and
+// draws on the likeliest encoding. The outcome (lines, document, encoding, message) is always
+// that of draw_in_sequence(): where the guess does not stand or its steps do not succeed, they
+// are dropped and the export is read the one-thread way, with the detector's answer.
+bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::ostream& out,
+                     ReportDocument* doc, std::string* encoding, std::string* err);
+
+// The run after the export: draws the report as draw_overlapped() does from the export file and
+// saves it. Returns false with a message.
+bool write_report(const ReportJob& job, std::ostream& out, std::string* encoding,
+                  std::string* err);

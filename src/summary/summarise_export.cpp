@@ -1,0 +1,30 @@
+#include "summary/summarise_export.h"
+
+#include "base/located_error.h"
+#include "export/row_reader.h"
+#include "export/tab_repair.h"
+#include "summary/summary_rows.h"
+
+bool summarise_export(const ExportTable& table, ReportKind kind, ExportSummary* summary,
+                      std::string* err) {
+  ExportRow row;
+  RowReader reader;
+  for (std::size_t r = 0; read_next_row(table, &reader, &row); ++r) {
+    repair_tab_separated_row(&row);
+    if (!walk_row(&summary->walk, &summary->store, &row, table.export_name, row_line(table, r),
+                  err)) {
+      return false;
+    }
+  }
+  RowWalk& walk = summary->walk;
+  if (!add_summary_rows(&walk.named_modules, ModuleTableKind::named, kind,
+                        &summary->summary_rows, err) ||
+      !add_summary_rows(&walk.unnamed_modules, ModuleTableKind::unnamed, kind,
+                        &summary->summary_rows, err)) {
+    // A summary figure comes from merged rows, so no single line is to blame: the message
+    // names the export, and the module, source and column within it.
+    *err = located_error(table.export_name, 0, *err);
+    return false;
+  }
+  return true;
+}

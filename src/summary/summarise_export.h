@@ -1,0 +1,21 @@
+// The summary of a whole export: every row walked (tab repair, exclusion check, merge) and the
+// summary rows built from both module tables.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "export/export_table.h"
+#include "summary/row_walk.h"
+#include "summary/summary_types.h"
+
+struct ExportSummary {
+  TextStore store;  // texts made on the way; the rows and records view them
+  RowWalk walk;     // the module tables and the exclusion rows
+  std::vector<SummaryRow> summary_rows;  // the rows of the named modules, then of the others
+};
+
+// Walks the rows of `table` in file order and builds the summary rows of `kind` into *summary.
+// Returns false with a message naming the export when a row or a figure has no defined result.
+bool summarise_export(const ExportTable& table, ReportKind kind, ExportSummary* summary,
+                      std::string* err);
