@@ -26,7 +26,10 @@ function(covreport_stage stage)
 
   if(tests)
     add_executable(${stage}_tests ${tests})
-    target_link_libraries(${stage}_tests PRIVATE covreport_${stage} GTest::gtest_main)
+    target_link_libraries(${stage}_tests PRIVATE covreport_${stage} covreport_test_support
+                          GTest::gtest_main)
+    # The shared test helpers are included as "support/x.h".
+    target_include_directories(${stage}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     gtest_discover_tests(${stage}_tests DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

@@ -1,22 +1,43 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds covreport twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds; then builds the fuzz targets,
-# replays their seeds and regression inputs, and fuzzes each for a minute.
+# Installs what is missing, builds covreport three times (plain; with AddressSanitizer and
+# UndefinedBehaviorSanitizer; with ThreadSanitizer) and runs every test in each build; then builds
+# the fuzz targets, replays their seeds and regression inputs, and fuzzes each for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 jobs="$(nproc)"
 
-for variant in plain asan; do
+# ThreadSanitizer as gcc 12 ships it knows only the memory layouts of kernels that randomise
+# mmap addresses with at most 28 bits; where vm.mmap_rnd_bits is higher (32 on some recent
+# kernels) every program it instruments stops at start with "FATAL: ThreadSanitizer: unexpected
+# memory mapping". So the tsan build and tests run with address randomisation off (setarch -R),
+# which every child inherits: the test programs the build runs to list their tests, the tests,
+# and the covreport processes the end-to-end tests start. Where the personality change is
+# refused (a seccomp profile may forbid it) they run as they are, which works on kernels with
+# 28 bits or fewer.
+tsan_launcher=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  tsan_launcher=(setarch "$(uname -m)" -R)
+else
+  echo "== setarch -R is not permitted here: the tsan build runs with address randomisation on"
+fi
+
+for variant in plain asan tsan; do
   dir="build-test-$variant"
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  [ "$variant" = asan ] && flags+=(-DCOVREPORT_SANITIZE=ON)
+  launcher=()
+  case "$variant" in
+    asan) flags+=(-DCOVREPORT_SANITIZE=ON) ;;
+    tsan) flags+=(-DCOVREPORT_TSAN=ON); launcher=("${tsan_launcher[@]}") ;;
+  esac
+  started="$SECONDS"
   echo "== $variant build"
   cmake -S . -B "$dir" "${flags[@]}" >/dev/null
-  cmake --build "$dir" -j"$jobs"
+  "${launcher[@]}" cmake --build "$dir" -j"$jobs"
   echo "== $variant tests"
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+  "${launcher[@]}" ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+  echo "== $variant build and tests took $((SECONDS - started)) s"
 done
 
 # Runs fuzz/run.sh TARGET SECONDS on the CI's fuzz build; on a failure shows the end of its log

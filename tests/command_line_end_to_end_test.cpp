@@ -5,6 +5,8 @@
 
 #include "end_to_end_support.h"
 #include "run/run_clock.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -12,14 +14,9 @@ namespace {
 constexpr const char* RUN_TIME_UTC = "2026-12-15 12:00:00";
 constexpr const char* RUN_DATE = "20261215";
 
-struct Folder {
-  std::string path = make_temp_folder();
-  ~Folder() { std::filesystem::remove_all(path); }
-};
+std::string standin_log(const TempFolder& folder) { return folder.path + "/standin.log"; }
 
-std::string standin_log(const Folder& folder) { return folder.path + "/standin.log"; }
-
-CovreportRun logged_run(const Folder& folder, std::vector<std::string> args) {
+CovreportRun logged_run(const TempFolder& folder, std::vector<std::string> args) {
   CovreportRun run;
   run.args = std::move(args);
   run.working_folder = folder.path;
@@ -67,7 +64,7 @@ TEST(CommandLineEndToEnd, ArgumentsDecideAnalysisExportAndReportName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    Folder folder;
+    TempFolder folder;
     const ProcessResult result = run_covreport(logged_run(folder, c.args));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -78,7 +75,7 @@ TEST(CommandLineEndToEnd, ArgumentsDecideAnalysisExportAndReportName) {
 }
 
 TEST(CommandLineEndToEnd, ForwardSlashesKeepTheirFolders) {
-  Folder folder;
+  TempFolder folder;
   std::filesystem::create_directory(folder.path + "/proj");
   const ProcessResult result =
       run_covreport(logged_run(folder, {"0", "s", "proj/engine.zlcprj"}));
@@ -90,7 +87,7 @@ TEST(CommandLineEndToEnd, ForwardSlashesKeepTheirFolders) {
 }
 
 TEST(CommandLineEndToEnd, DateStampIsTheJstDate) {
-  Folder folder;
+  TempFolder folder;
   CovreportRun run = logged_run(folder, {"2", "s", "engine.zlcprj"});
   run.utc_time = "2026-12-15 20:00:00";
   const ProcessResult result = run_covreport(run);
@@ -101,7 +98,7 @@ TEST(CommandLineEndToEnd, DateStampIsTheJstDate) {
 
 TEST(CommandLineEndToEnd, HelpAndVersionStartNoTool) {
   for (const char* flag : {"--help", "--version"}) {
-    Folder folder;
+    TempFolder folder;
     const ProcessResult result = run_covreport(logged_run(folder, {flag}));
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("covreport"), std::string::npos) << result.out;
@@ -111,7 +108,7 @@ TEST(CommandLineEndToEnd, HelpAndVersionStartNoTool) {
 }
 
 TEST(CommandLineEndToEnd, ToolFailuresEndTheRunWithoutReport) {
-  Folder not_executable;
+  TempFolder not_executable;
   write_file(not_executable.path + "/ZelcovCmd", "#!/bin/sh\nexit 0\n");
   struct Case {
     std::string name;
@@ -141,7 +138,7 @@ TEST(CommandLineEndToEnd, ToolFailuresEndTheRunWithoutReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Folder folder;
+    TempFolder folder;
     // An export left over from an earlier run must not turn into a report.
     write_file(folder.path + "/engine.csv", read_file(sample_export_path()));
     CovreportRun run = logged_run(folder, {"0", "s", "C:\\engine.zlcprj"});
@@ -172,7 +169,7 @@ TEST(CommandLineEndToEnd, MissingExportEndsTheRunWithoutReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    Folder folder;
+    TempFolder folder;
     CovreportRun run = logged_run(folder, c.args);
     run.environment.insert(run.environment.end(), c.environment.begin(), c.environment.end());
     const ProcessResult result = run_covreport(run);

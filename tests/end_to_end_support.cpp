@@ -5,54 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 
-namespace fs = std::filesystem;
-
 std::string sample_export_path() { return SAMPLE_EXPORT; }
 std::string standin_folder() { return STANDIN_FOLDER; }
-
-std::string make_temp_folder() {
-  std::string pattern = (fs::temp_directory_path() / "covreport-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  return pattern;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-bool file_exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
-
-std::vector<std::string> folder_entries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-static int decoded_status(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
-}
 
 ProcessResult run_covreport(const CovreportRun& run) {
   std::vector<std::string> argv_text = run.launcher;
@@ -82,9 +41,9 @@ ProcessResult run_covreport(const CovreportRun& run) {
   for (std::string& entry : env_text) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  const std::string capture = make_temp_folder();
-  const std::string out_path = capture + "/out";
-  const std::string err_path = capture + "/err";
+  const TempFolder capture;
+  const std::string out_path = capture.path + "/out";
+  const std::string err_path = capture.path + "/err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, run.working_folder.c_str());
@@ -97,23 +56,10 @@ ProcessResult run_covreport(const CovreportRun& run) {
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
-    result.status = decoded_status(status);
+    result.status = shown_exit_status(status);
   }
   posix_spawn_file_actions_destroy(&actions);
   result.out = read_file(out_path);
   result.err = read_file(err_path);
-  fs::remove_all(capture);
-  return result;
-}
-
-ProcessResult run_command(const std::string& command_line) {
-  const std::string capture = make_temp_folder();
-  const std::string full =
-      command_line + " >" + capture + "/out 2>" + capture + "/err";
-  ProcessResult result;
-  result.status = decoded_status(std::system(full.c_str()));
-  result.out = read_file(capture + "/out");
-  result.err = read_file(capture + "/err");
-  fs::remove_all(capture);
   return result;
 }

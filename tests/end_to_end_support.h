@@ -6,11 +6,7 @@
 #include <utility>
 #include <vector>
 
-struct ProcessResult {
-  int status = -1;  // exit status, or 128 + signal number
-  std::string out;
-  std::string err;
-};
+#include "support/commands.h"
 
 struct CovreportRun {
   std::vector<std::string> args;
@@ -28,15 +24,6 @@ struct CovreportRun {
 
 // Runs covreport and collects its exit status and output.
 ProcessResult run_covreport(const CovreportRun& run);
-// A new empty folder under the system's temporary folder.
-std::string make_temp_folder();
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& bytes);
-bool file_exists(const std::string& path);
-// Names of the entries of a folder, sorted.
-std::vector<std::string> folder_entries(const std::string& folder);
-// Runs a shell command line of the test's own making, returning its status and output.
-ProcessResult run_command(const std::string& command_line);
 // The bundled sample export.
 std::string sample_export_path();
 // The folder holding the stand-in.

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "end_to_end_support.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -24,15 +26,6 @@ constexpr const char* REPORT = "engine_coverage_src_all_20261215.pdf";
 constexpr const char* EARLIER_REPORT = "%PDF-1.3 an earlier report\n";
 // An unprivileged user, for the cases that root's privileges would hide.
 constexpr uid_t NOBODY = 65534;
-
-struct Folder {
-  std::string path = make_temp_folder();
-  ~Folder() {
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add);
-    std::filesystem::remove_all(path);
-  }
-};
 
 CovreportRun run_in(const std::string& folder) {
   CovreportRun run;
@@ -79,7 +72,7 @@ TEST(FaultInjection, ToolAndExportFailuresLeaveTheEarlierReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Folder folder;
+    TempFolder folder;
     write_file(folder.path + "/" + REPORT, EARLIER_REPORT);
     CovreportRun run = run_in(folder.path);
     run.environment = c.environment;
@@ -89,7 +82,7 @@ TEST(FaultInjection, ToolAndExportFailuresLeaveTheEarlierReport) {
 }
 
 TEST(FaultInjection, ReportPathTakenByADirectory) {
-  Folder folder;
+  TempFolder folder;
   std::filesystem::create_directory(folder.path + "/" + REPORT);
   write_file(folder.path + "/" + REPORT + "/kept", "kept");
   expect_failed_run(run_covreport(run_in(folder.path)), 1,
@@ -103,7 +96,7 @@ TEST(FaultInjection, ReportPathTakenByADirectory) {
 // be written. Root writes into a read-only folder all the same, so as root covreport runs as
 // an unprivileged user.
 TEST(FaultInjection, ReportFolderReadOnly) {
-  Folder folder;
+  TempFolder folder;
   write_file(folder.path + "/" + REPORT, EARLIER_REPORT);
   CovreportRun run = run_in(folder.path);
   run.environment = {{"ZELCOV_STANDIN_AFTER_EXPORT", "readonly-folder"}};
@@ -127,7 +120,7 @@ TEST(FaultInjection, ReportFolderReadOnly) {
 // flock) by a viewer is replaced by the new one under its name, while the viewer goes on
 // reading the earlier report it opened. The run succeeds.
 TEST(FaultInjection, HeldReadOnlyReportIsReplacedWhileItsReaderKeepsTheOldOne) {
-  Folder folder;
+  TempFolder folder;
   const std::string report = folder.path + "/" + REPORT;
   write_file(report, EARLIER_REPORT);
   ASSERT_EQ(chmod(report.c_str(), 0444), 0);
@@ -149,7 +142,7 @@ TEST(FaultInjection, HeldReadOnlyReportIsReplacedWhileItsReaderKeepsTheOldOne) {
 // A small file system holds the export and the earlier report, and has too little room left
 // for the new report.
 TEST(FaultInjection, DiskFullWhileWritingTheReport) {
-  Folder folder;
+  TempFolder folder;
   const std::string disk = folder.path + "/disk";
   std::filesystem::create_directory(disk);
   // Four pages: two for the sample export, one for the earlier report, one free.

@@ -3,12 +3,14 @@
 // report with the right figures.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "end_to_end_support.h"
 #include "export/export_test_support.h"
+#include "support/commands.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -20,11 +22,6 @@ const std::string HEADER =
 const std::string ROW = "\"f1\",\"a.c\",\"M\",10,5,50.0,4,2,50.0\n";
 // The module table's row for ROW, as pdftotext shows it with blanks squeezed.
 const std::string ROW_FIGURES = "M 10 5 4 2 50.0 50.0";
-
-struct Folder {
-  std::string path = make_temp_folder();
-  ~Folder() { std::filesystem::remove_all(path); }
-};
 
 std::string squeezed(const std::string& text) {
   std::string out;
@@ -49,7 +46,7 @@ struct Outcome {
 
 // Runs `covreport 2 <kind> engine.zlcprj` with the stand-in exporting `bytes`.
 Outcome run_with_export(const std::string& bytes, const std::string& kind = "m") {
-  Folder folder;
+  TempFolder folder;
   write_file(folder.path + "/fixture.bin", bytes);
   CovreportRun run;
   run.args = {"2", kind, "engine.zlcprj"};

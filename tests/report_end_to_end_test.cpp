@@ -3,11 +3,14 @@
 // pdftotext).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <regex>
 #include <sstream>
 
 #include "end_to_end_support.h"
+#include "support/commands.h"
+#include "support/files.h"
+#include "support/pdf_info.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -16,14 +19,9 @@ constexpr const char* HEADER =
     "\"関数\",\"ソース\",\"モジュール\",\"有効TP総数\",\"通過(計算対象)\",\"C0\","
     "\"分岐ルート/TP数\",\"通過分岐ルート/TP\",\"C1\"\r\n";
 
-struct Folder {
-  std::string path = make_temp_folder();
-  ~Folder() { std::filesystem::remove_all(path); }
-};
-
 // A project of a few modules, in code page 932 as the tool writes it: merged sources, a row
 // without module, a Japanese module, a vendor character (①), an "X" row and wrapped names.
-std::string cp932_export(const Folder& folder) {
+std::string cp932_export(const TempFolder& folder) {
   const std::string utf8 = std::string(HEADER) +
                            "\"f1\",\"a.c\",\"ModA\",10,8,80.0,4,3,75.0\r\n"
                            "\"f2\",\"a.c\",\"ModA\",6,4,66.7,2,2,100.0\r\n"
@@ -40,7 +38,7 @@ std::string cp932_export(const Folder& folder) {
   return path;
 }
 
-ProcessResult run_on(const Folder& folder, const std::string& fixture,
+ProcessResult run_on(const TempFolder& folder, const std::string& fixture,
                      std::vector<std::string> args) {
   CovreportRun run;
   run.args = std::move(args);
@@ -51,13 +49,6 @@ ProcessResult run_on(const Folder& folder, const std::string& fixture,
 }
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
-
-int page_count(const std::string& pdf) {
-  const ProcessResult info = run_command("pdfinfo " + quoted(pdf));
-  std::smatch match;
-  if (!std::regex_search(info.out, match, std::regex("Pages:\\s+(\\d+)"))) return -1;
-  return std::stoi(match[1]);
-}
 
 // The report's text, one line per table row, with runs of blanks made single.
 std::vector<std::string> text_lines(const std::string& pdf) {
@@ -86,8 +77,8 @@ void expect_sound_pdf(const std::string& pdf) {
   EXPECT_TRUE(std::regex_search(
       fonts.out, std::regex("HeiseiKakuGo-W5-UniJIS-UCS2-H\\s+CID Type 0\\s+UniJIS-UCS2-H\\s+no")))
       << fonts.out;
-  const ProcessResult info = run_command("pdfinfo " + quoted(pdf));
-  EXPECT_NE(info.out.find("841.89 x 595.276 pts (A4)"), std::string::npos) << info.out;
+  const PdfInfo info = read_pdf_info(pdf);
+  EXPECT_NE(info.text.find("841.89 x 595.276 pts (A4)"), std::string::npos) << info.text;
 }
 
 TEST(ReportEndToEnd, ReportKindsOnACodePage932Export) {
@@ -114,7 +105,7 @@ TEST(ReportEndToEnd, ReportKindsOnACodePage932Export) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    Folder folder;
+    TempFolder folder;
     const ProcessResult result =
         run_on(folder, cp932_export(folder), {"2", c.kind, "C:\\work\\engine.zlcprj"});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -130,7 +121,7 @@ TEST(ReportEndToEnd, ReportKindsOnACodePage932Export) {
 }
 
 TEST(ReportEndToEnd, WrappedNamesAndCharactersTheFontLacks) {
-  Folder folder;
+  TempFolder folder;
   // UTF-8: Hangul and an emoji have no glyph in the font; a backslash and parentheses must
   // not break the file.
   const std::string fixture = folder.path + "/fixture.csv";
@@ -154,7 +145,7 @@ TEST(ReportEndToEnd, WrappedNamesAndCharactersTheFontLacks) {
 }
 
 TEST(ReportEndToEnd, ARowOfThirtyLinesStandsAloneOnItsPage) {
-  Folder folder;
+  TempFolder folder;
   const std::string fixture = folder.path + "/fixture.csv";
   write_file(fixture, std::string(HEADER) + "f1,a.c,First,1,1,100,1,1,100\r\n" +
                           "f2,b.c," + std::string(30 * 22, 'M') + ",1,1,100,1,1,100\r\n" +
@@ -167,7 +158,7 @@ TEST(ReportEndToEnd, ARowOfThirtyLinesStandsAloneOnItsPage) {
 }
 
 TEST(ReportEndToEnd, AnEarlierReportIsReplacedOnlyByACompleteOne) {
-  Folder folder;
+  TempFolder folder;
   const std::string report = folder.path + "/engine_coverage_src_all_20261215.pdf";
   const std::string bad = folder.path + "/bad.csv";
   write_file(bad, std::string(HEADER) + "\"f1,a.c,ModA,1,1,100,1,1,100\r\n");

@@ -8,6 +8,7 @@
 #include "export/export_decode.h"
 #include "export/export_test_support.h"
 #include "export/strict_decode.h"
+#include "support/temp_folder.h"
 
 using namespace std::literals;
 
@@ -137,7 +138,7 @@ TEST(EncodingChoice, DetectorNamesForJapaneseAndUnicodeTextAreMapped) {
 
 // Decodes `bytes` written to a file; returns the encoding used, or "error: " and the message.
 std::string decode_bytes(std::string_view bytes, std::string* text) {
-  TemporaryDirectory directory;
+  TempFolder directory;
   const std::string path = directory.write("export.csv", bytes);
   DecodedExport decoded;
   std::string encoding;
@@ -219,14 +220,14 @@ TEST(DecodeExport, UndecodableExportsNameLineOffsetAndEncoding) {
 }
 
 TEST(DecodeExport, MissingFileIsNamed) {
-  TemporaryDirectory directory;
+  TempFolder directory;
   DecodedExport decoded;
   std::string encoding;
   std::string err;
-  EXPECT_FALSE(decode_export((directory.path / "absent.csv").string(), "absent.csv", &decoded,
-                             &encoding, &err));
+  EXPECT_FALSE(
+      decode_export(directory.path + "/absent.csv", "absent.csv", &decoded, &encoding, &err));
   EXPECT_EQ(err, "absent.csv: cannot read the export: No such file or directory");
-  EXPECT_FALSE(decode_export(directory.path.string(), "folder.csv", &decoded, &encoding, &err));
+  EXPECT_FALSE(decode_export(directory.path, "folder.csv", &decoded, &encoding, &err));
   EXPECT_EQ(err, "folder.csv: cannot read the export: Is a directory");
 }
 

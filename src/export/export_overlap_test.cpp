@@ -6,6 +6,7 @@
 
 #include "export/encoding_detect.h"
 #include "export/export_test_support.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(ExportOverlap, ConfirmedGuessIsTheOneThreadResult) {
       {"UTF-16 with a byte-order mark", encoded(japanese, "UTF-16"), false},
       {"undecodable", "a,b\r\n\xFF\xFF,\x80\r\n", false},
   };
-  TemporaryDirectory dir;
+  TempFolder dir;
   for (const OverlapCase& c : cases) {
     const std::string path = dir.write("export.csv", c.bytes);
     DecodedExport expected;
@@ -82,22 +83,27 @@ TEST(ExportOverlap, ConfirmedGuessIsTheOneThreadResult) {
 
 // The fallback reads the file again only while it is the file the detector read; otherwise the
 // caller starts again from the file as it now is.
-TEST(ExportOverlap, FallbackStartsAgainWhenTheFileChanged) {
+TEST(ExportOverlap, FallbackReadsTheFileAgainOnlyWhileUnchanged) {
   const std::string bytes = encoded(japanese_export(150000), "ISO-2022-JP");
-  TemporaryDirectory dir;
-  const std::string path = dir.write("export.csv", bytes);
-  OverlappedExport reading;
-  ASSERT_TRUE(start_export_read(path, &reading));
-  DecodedExport guessed;
-  ASSERT_TRUE(guess_decode(&reading, "export.csv", &guessed));
-  std::string encoding;
-  ASSERT_FALSE(confirm_guess(&reading, &encoding));
-  ASSERT_GT(reading.released_end, 0u);  // the bytes behind the detector were given back
-  dir.write("export.csv", bytes + "f,a.c,M,1,1,100\r\n");
-  DecodedExport fallback;
-  std::string err;
-  EXPECT_EQ(decode_without_guess(&reading, "export.csv", &fallback, &encoding, &err),
-            FallbackDecode::start_again);
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed" : "unchanged");
+    TempFolder dir;
+    const std::string path = dir.write("export.csv", bytes);
+    OverlappedExport reading;
+    ASSERT_TRUE(start_export_read(path, &reading));
+    // A guess that needs none of the bytes: the detector gives back all it passes.
+    reading.guess_done.store(true);
+    std::string encoding;
+    ASSERT_FALSE(confirm_guess(&reading, &encoding));
+    ASSERT_GT(reading.released_end, 0u);
+    if (changed) dir.write("export.csv", bytes + "f,a.c,M,1,1,100\r\n");
+    DecodedExport fallback;
+    std::string err;
+    const FallbackDecode outcome =
+        decode_without_guess(&reading, "export.csv", &fallback, &encoding, &err);
+    EXPECT_EQ(outcome, changed ? FallbackDecode::start_again : FallbackDecode::decoded) << err;
+    if (!changed) EXPECT_EQ(encoding, "ISO-2022-JP");
+  }
 }
 
 // The bytes the encoding is chosen from are the head alone: the same list of encodings comes
@@ -124,10 +130,10 @@ TEST(ExportOverlap, EncodingsAreChosenFromTheHeadAlone) {
 }
 
 TEST(ExportOverlap, NotStartedWithoutARegularFile) {
-  TemporaryDirectory dir;
+  TempFolder dir;
   OverlappedExport reading;
-  EXPECT_FALSE(start_export_read((dir.path / "missing.csv").string(), &reading));
-  EXPECT_FALSE(start_export_read(dir.path.string(), &reading));
+  EXPECT_FALSE(start_export_read(dir.path + "/missing.csv", &reading));
+  EXPECT_FALSE(start_export_read(dir.path, &reading));
 }
 
 }  // namespace

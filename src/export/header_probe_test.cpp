@@ -5,6 +5,7 @@
 
 #include "export/header_probe.h"
 #include "export/export_test_support.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(HeaderProbe, PrintsOneLinePerFieldBeforeAKnownQuotedName) {
 }
 
 TEST(HeaderProbe, ByteOrderMarkDoesNotHideTheFirstName) {
-  TemporaryDirectory directory;
+  TempFolder directory;
   const std::string path =
       directory.write("export.csv", "\xEF\xBB\xBF\"関数\",\"ソース\"\r\nf1,a.c\r\n");
   DecodedExport decoded;

@@ -4,6 +4,7 @@
 
 #include "report/font_glyphs.h"
 #include "report/pdf_readback_test_util.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr double TOLERANCE = 0.01;
 // Composes one page of `line_counts.size()` rows (each a row of the layout's width holding
 // "n" in its first cell and 7 in the others) and reads it back.
 PageDrawing composed_page(const ReportLayout& layout, const std::vector<std::uint32_t>& line_counts) {
-  TempWorkingFolder folder;
+  TempFolder folder(FolderRole::working);
   const PageHeading heading{"2026/12/15", "engine.zlcprj"};
   std::vector<std::vector<CellValue>> rows;
   for (std::size_t i = 0; i < line_counts.size(); ++i) {

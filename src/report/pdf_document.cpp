@@ -4,18 +4,14 @@
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <exception>
+#include <string_view>
 #include <vector>
 
-#include "export/located_error.h"
+#include "base/located_error.h"
+#include "os/atomic_file.h"
 #include "report/font_glyphs.h"
 
 namespace {
@@ -82,15 +78,14 @@ std::string page_box() {
   return box;
 }
 
-std::string write_failure(const std::string& file_name, const char* what) {
-  return located_error(file_name, 0, std::string("cannot write the report: ") + what);
+// Every failure names the report file, as the messages about the export name the export.
+std::string report_failure(const std::string& file_name, std::string_view what,
+                           std::string_view why) {
+  return located_error(file_name, 0, std::string(what) + ": " + std::string(why));
 }
 
-// The permissions a newly created file gets: what the umask leaves of rw-rw-rw-.
-mode_t new_file_mode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+std::string write_failure(const std::string& file_name, std::string_view why) {
+  return report_failure(file_name, "cannot write the report", why);
 }
 
 // Writes the document through an open stream, or into *memory when `file` is null; false
@@ -113,6 +108,12 @@ bool write_pdf(QPDF* pdf, const std::string& description, FILE* file, std::strin
     writer.setObjectStreamMode(qpdf_o_generate);
     writer.setDeterministicID(true);
     writer.write();
+    // QPDF goes on with a warning where an operation meets an object it did not expect (one
+    // left null by a failed allocation): the file written would not be the report drawn.
+    if (pdf->anyWarnings()) {
+      *err = "the document was not built as drawn";
+      return false;
+    }
     return true;
   } catch (const std::exception& e) {
     *err = e.what();
@@ -141,8 +142,18 @@ bool set_info(ReportDocument* doc, const std::string& file_name, std::string* er
   try {
     doc->file_name = file_name;
     doc->pdf = std::make_unique<QPDF>();
+    // QPDF makes the empty document by reading one of its own, and would repair a read that
+    // fails (out of memory) with warnings rather than refuse it: the repaired document is
+    // another document. So nothing is repaired, and warnings are not printed but refused.
+    doc->pdf->setAttemptRecovery(false);
+    doc->pdf->setSuppressWarnings(true);
     doc->pdf->emptyPDF();
     doc->pages = doc->pdf->getRoot().getKey("/Pages");
+    if (doc->pdf->anyWarnings() || !doc->pages.isDictionary()) {
+      *err = report_failure(file_name, "cannot create the report document",
+                            "the empty document could not be made whole");
+      return false;
+    }
     QPDFObjectHandle info = QPDFObjectHandle::parse("<< /Author () /Title () /Subject () >>");
     doc->pdf->getTrailer().replaceKey("/Info", doc->pdf->makeIndirectObject(info));
     doc->resources = doc->pdf->makeIndirectObject(
@@ -152,7 +163,7 @@ bool set_info(ReportDocument* doc, const std::string& file_name, std::string* er
     doc->page_count = 0;
     return true;
   } catch (const std::exception& e) {
-    *err = std::string("cannot create the report document: ") + e.what();
+    *err = report_failure(file_name, "cannot create the report document", e.what());
     return false;
   }
 }
@@ -177,7 +188,7 @@ bool register_font(ReportDocument* doc, std::string* err) {
     doc->resources.getKey("/Font").replaceKey(std::string(FONT_RESOURCE), font);
     return true;
   } catch (const std::exception& e) {
-    *err = std::string("cannot add the report font: ") + e.what();
+    *err = report_failure(doc->file_name, "cannot add the report font", e.what());
     return false;
   }
 }
@@ -218,42 +229,26 @@ bool end_page(ReportDocument* doc, std::string* err) {
     doc->content.clear();
     return true;
   } catch (const std::exception& e) {
-    *err = std::string("cannot add a page to the report: ") + e.what();
+    *err = report_failure(doc->file_name, "cannot add a page to the report", e.what());
     return false;
   }
 }
 
 bool save_document(ReportDocument* doc, std::string* err) {
-  // mkstemp makes the temporary name unique and the file ours alone; it lies in the report's
-  // folder so that the final rename cannot cross file systems.
-  std::string temp_name = doc->file_name + ".XXXXXX";
-  const int fd = mkstemp(temp_name.data());
-  if (fd < 0) {
-    *err = write_failure(doc->file_name, std::strerror(errno));
+  AtomicFile file;
+  std::string failure;
+  if (!open_atomic_file(doc->file_name, &file, &failure)) {
+    *err = write_failure(doc->file_name, failure);
     return false;
   }
-  FILE* file = nullptr;
-  std::string failure;
-  errno = 0;
-  if (fchmod(fd, new_file_mode()) != 0) {
-    failure = std::strerror(errno);
-  } else if ((file = fdopen(fd, "wb")) == nullptr) {
-    failure = std::strerror(errno);
-  } else if (!write_pdf(doc->pdf.get(), doc->file_name, file, nullptr, &failure)) {
-    // failure holds QPDF's message
-  } else if (std::fflush(file) != 0 || std::ferror(file) != 0 || fsync(fileno(file)) != 0) {
-    // QPDF's own last flush ignores a failed write, a full disk among them, and drops the
-    // buffer, so that our flush succeeds: only the stream's error flag and errno still tell.
-    failure = errno != 0 ? std::strerror(errno) : "write error";
+  if (!write_pdf(doc->pdf.get(), doc->file_name, file.stream, nullptr, &failure)) {
+    discard_atomic_file(&file);
+    *err = write_failure(doc->file_name, failure);  // QPDF's message
+    return false;
   }
-  const int close_result = file != nullptr ? std::fclose(file) : close(fd);
-  if (failure.empty() && close_result != 0) failure = std::strerror(errno);
-  if (failure.empty() && std::rename(temp_name.c_str(), doc->file_name.c_str()) != 0) {
-    failure = std::strerror(errno);
-  }
-  if (!failure.empty()) {
-    std::remove(temp_name.c_str());
-    *err = write_failure(doc->file_name, failure.c_str());
+  // A write that failed inside QPDF without an exception fails the commit.
+  if (!commit_atomic_file(&file, &failure)) {
+    *err = write_failure(doc->file_name, failure);
     return false;
   }
   return true;

@@ -1,21 +1,19 @@
-// Test support: reading drawn pages back out of a saved report, temporary working folders,
-// and running the command-line PDF tools.
+// Test support: reading drawn pages back out of a saved report.
 #pragma once
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 struct DrawnText {
   double x = 0;
@@ -116,49 +114,8 @@ inline std::vector<std::string> read_page_contents(const std::string& path) {
   return contents;
 }
 
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// A fresh folder made the working folder for the life of the object.
-struct TempWorkingFolder {
-  std::filesystem::path previous;
-  std::filesystem::path path;
-  TempWorkingFolder() {
-    previous = std::filesystem::current_path();
-    std::string name = (std::filesystem::temp_directory_path() / "report_test.XXXXXX").string();
-    path = mkdtemp(name.data());
-    std::filesystem::current_path(path);
-  }
-  ~TempWorkingFolder() {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(path);
-  }
-  // The names in the folder, sorted.
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+// A folder of the test's own that is the working folder for its life, for the reports that
+// are saved by bare name.
+struct TempWorkingFolder : TempFolder {
+  TempWorkingFolder() : TempFolder(FolderRole::working) {}
 };
-
-// Runs a shell command and returns its standard output; *status gets the exit status.
-inline std::string run_command(const std::string& command, int* status) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    *status = -1;
-    return output;
-  }
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  const int result = pclose(pipe);
-  *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-  return output;
-}

@@ -8,6 +8,8 @@
 
 #include "export/export_table_read.h"
 #include "report/pdf_readback_test_util.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ TEST(DrawReport, RenderedBytesAreTheSavedReport) {
     rows_csv += "f" + n + ",s" + n + ".c,mod" + std::to_string(i % 70) + ",10,5,50.0,4,2,50.0\n";
   }
   rows_csv += "g,x.c,modX,X,X,X,X,X,X\n";
-  TempWorkingFolder folder;
+  TempFolder folder(FolderRole::working);
   for (ReportKind kind : {ReportKind::module, ReportKind::source, ReportKind::exclusions_only}) {
     SCOPED_TRACE(static_cast<int>(kind));
     ExportTable table;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "report/pdf_readback_test_util.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::vector<StyleCommand> sample_style(double font_size) {
 
 // Draws the sample table at each font size on its own page, saves and reads the pages back.
 std::vector<std::string> drawn_pages(const std::vector<double>& font_sizes) {
-  TempWorkingFolder folder;
+  TempFolder folder(FolderRole::working);
   SampleTable t;
   ReportDocument doc;
   std::string err;
@@ -155,7 +156,7 @@ TEST(TableDrawing, DrawsBackgroundThenTextThenLinesOnTheCellEdges) {
 }
 
 TEST(TableDrawing, RangesCountFromTheEndAndStopAtTheLastCell) {
-  TempWorkingFolder folder;
+  TempFolder folder(FolderRole::working);
   const std::vector<CellValue> row = {text_cell("a"), text_cell("b"), text_cell("c")};
   ReportDocument doc;
   std::string err;

@@ -11,6 +11,7 @@
 #include "export/export_test_support.h"
 #include "run/command_line.h"
 #include "run/report_pipeline.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(ReportPipelineMemory, AnAllocationFailingOnTheGuessChangesNothing) {
     text += "関数" + n + ",src" + std::to_string(r / 7) + ".c,部品" + std::to_string(r / 20) +
             (r % 13 == 0 ? ",X,X,0,X,X,0\r\n" : ",10,5,50.0,4,2,50.0\r\n");
   }
-  TemporaryDirectory dir;
+  TempFolder dir;
   RunSettings settings;
   settings.report_kind = ReportKind::source;
   settings.project_file_name = "engine.zlcprj";

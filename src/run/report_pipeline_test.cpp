@@ -3,12 +3,8 @@
 #include "run/report_pipeline.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -16,6 +12,8 @@
 
 #include "export/export_test_support.h"
 #include "run/command_line.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -86,12 +84,8 @@ struct RunResult {
 
 // Runs one of the two paths in a folder of its own holding the export.
 RunResult run_in_folder(const std::string& bytes, const std::string& kind, bool overlapped) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "export_report_XXXXXX").string();
-  EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path folder = pattern;
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  std::ofstream(folder / "bench.csv", std::ios::binary) << bytes;
+  const TempFolder folder(FolderRole::working);
+  folder.write("bench.csv", bytes);
   RunSettings settings;
   settings.report_kind = report_kind_from_argument(kind);
   settings.project_file_name = "bench.zlcprj";
@@ -107,14 +101,10 @@ RunResult run_in_folder(const std::string& bytes, const std::string& kind, bool 
                 save_document(&doc, &result.err);
   }
   result.out = out.str();
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().filename() == "bench.csv") continue;
-    std::ifstream report(entry.path(), std::ios::binary);
-    result.reports.push_back(entry.path().filename().string() + ":" +
-                             std::string(std::istreambuf_iterator<char>(report), {}));
+  for (const std::string& name : folder.entries()) {
+    if (name == "bench.csv") continue;
+    result.reports.push_back(name + ":" + read_file(folder.path + "/" + name));
   }
-  std::filesystem::current_path(before);
-  std::filesystem::remove_all(folder);
   return result;
 }
 

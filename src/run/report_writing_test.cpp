@@ -2,13 +2,16 @@
 // failed run leaves behind.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <fstream>
 #include <sstream>
 
-#include "report/pdf_readback_test_util.h"
 #include "run/command_line.h"
 #include "run/file_names.h"
 #include "run/report_pipeline.h"
+#include "support/commands.h"
+#include "support/files.h"
+#include "support/pdf_info.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -37,17 +40,18 @@ bool make_from_csv(const RunSettings& settings, const std::string& csv, std::str
 
 std::string tool_output(const std::string& command, const std::string& file,
                         const std::string& after = "") {
-  int status = 0;
-  const std::string output = run_command(command + " '" + file + "' " + after + " 2>&1", &status);
-  EXPECT_EQ(status, 0) << command << ": " << output;
-  return output;
+  const ProcessResult run = run_command(command + " '" + file + "' " + after);
+  EXPECT_EQ(run.status, 0) << command << ": " << run.out << run.err;
+  return run.out;
 }
 
-int page_count(const std::string& file) {
-  const std::string info = tool_output("pdfinfo", file);
-  EXPECT_NE(info.find("Page size:       841.89 x 595.276 pts (A4)"), std::string::npos) << info;
-  const std::size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+// The page count of a report whose pages must all be landscape A4.
+int a4_page_count(const std::string& file) {
+  const PdfInfo info = read_pdf_info(file);
+  EXPECT_EQ(info.status, 0) << "pdfinfo: " << info.text;
+  EXPECT_NE(info.text.find("Page size:       841.89 x 595.276 pts (A4)"), std::string::npos)
+      << info.text;
+  return info.pages;
 }
 
 // The text of each page as pdftotext extracts it, blanks and line ends squeezed to one blank.
@@ -125,7 +129,7 @@ TEST(ReportWriting, WritesSummaryAndExclusionPagesTheToolsAccept) {
        {{"Exclusion data date: 2026/12/15 source: engine.zlcprj"}}},
   };
   for (const auto& c : cases) {
-    TempWorkingFolder folder;
+    TempFolder folder(FolderRole::working);
     std::string err;
     ASSERT_TRUE(make_from_csv(test_settings(c.kind), c.csv, &err)) << c.name << ": " << err;
     EXPECT_EQ(folder.entries(), std::vector<std::string>{c.file}) << c.name;
@@ -138,7 +142,7 @@ TEST(ReportWriting, WritesSummaryAndExclusionPagesTheToolsAccept) {
               (std::vector<std::string>{"HeiseiKakuGo-W5-UniJIS-UCS2-H", "CID", "Type", "0",
                                         "UniJIS-UCS2-H", "no", "no", "yes"}))
         << c.name;
-    EXPECT_EQ(page_count(c.file), static_cast<int>(c.page_parts.size())) << c.name;
+    EXPECT_EQ(a4_page_count(c.file), static_cast<int>(c.page_parts.size())) << c.name;
     const std::vector<std::string> texts = page_texts(c.file);
     ASSERT_EQ(texts.size(), c.page_parts.size()) << c.name;
     for (std::size_t page = 0; page < texts.size(); ++page) {
@@ -186,12 +190,12 @@ TEST(ReportWriting, CutsPagesByLineCounts) {
        {source_title, source_title, exclusion_title}},
   };
   for (const auto& c : cases) {
-    TempWorkingFolder folder;
+    TempFolder folder(FolderRole::working);
     std::string err;
     const RunSettings settings = test_settings(c.kind);
     ASSERT_TRUE(make_from_csv(settings, HEADER + c.rows, &err)) << c.name << ": " << err;
     const std::string file = report_file_name(settings, DATES);
-    EXPECT_EQ(page_count(file), static_cast<int>(c.page_titles.size())) << c.name;
+    EXPECT_EQ(a4_page_count(file), static_cast<int>(c.page_titles.size())) << c.name;
     EXPECT_TRUE(contains(tool_output("qpdf --check", file), "No syntax or stream encoding errors"))
         << c.name;
     const std::vector<std::string> texts = page_texts(file);
@@ -222,7 +226,7 @@ TEST(ReportWriting, FailedRunLeavesTheOldReportAsItWas) {
        "directory"},
   };
   for (const auto& c : cases) {
-    TempWorkingFolder folder;
+    TempFolder folder(FolderRole::working);
     const RunSettings settings = test_settings("s", c.project);
     std::ofstream("engine_coverage_src_all_20261215.pdf") << "an earlier report";
     std::string err;
@@ -234,7 +238,7 @@ TEST(ReportWriting, FailedRunLeavesTheOldReportAsItWas) {
 }
 
 TEST(ReportWriting, SameExportSameDayGivesTheSameFile) {
-  TempWorkingFolder folder;
+  TempFolder folder(FolderRole::working);
   const RunSettings settings = test_settings("m");
   const std::string csv = HEADER + module_rows(40, "m") + "g,b.c,,X,1,0,1,1,100\n";
   std::string err;

@@ -1,0 +1,161 @@
+#include "os/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TempFolder {
+  std::string path;
+  TempFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "os_test.XXXXXX").string();
+    path = mkdtemp(name.data());
+  }
+  ~TempFolder() { std::filesystem::remove_all(path); }
+  // The names in the folder, sorted.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+struct UmaskRestore {
+  mode_t previous = umask(0022);
+  ~UmaskRestore() { umask(previous); }
+};
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool write_and_commit(const std::string& path, const std::string& content, std::string* why) {
+  AtomicFile file;
+  if (!open_atomic_file(path, &file, why)) return false;
+  std::fwrite(content.data(), 1, content.size(), file.stream);
+  return commit_atomic_file(&file, why);
+}
+
+TEST(AtomicFile, CommitReplacesTheFileWithPermissionsFromTheUmask) {
+  TempFolder folder;
+  UmaskRestore restore;
+  const std::string path = folder.path + "/report.pdf";
+  write_file(path, "earlier");
+  const struct {
+    mode_t mask;
+    mode_t mode;
+  } cases[] = {{0022, 0644}, {0077, 0600}, {0002, 0664}};
+  for (const auto& c : cases) {
+    umask(c.mask);
+    const std::string content = "content under umask " + std::to_string(c.mask);
+    std::string why;
+    ASSERT_TRUE(write_and_commit(path, content, &why)) << why;
+    EXPECT_EQ(umask(c.mask), c.mask);  // left as it was
+    EXPECT_EQ(read_file(path), content);
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, c.mode) << std::oct << c.mask;
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"report.pdf"});
+  }
+}
+
+TEST(AtomicFile, TemporaryFilesAreNewAndBesideTheFinalOneUntilDiscarded) {
+  TempFolder folder;
+  const std::string path = folder.path + "/report.pdf";
+  write_file(path, "earlier");
+  AtomicFile first;
+  AtomicFile second;
+  std::string why;
+  ASSERT_TRUE(open_atomic_file(path, &first, &why)) << why;
+  ASSERT_TRUE(open_atomic_file(path, &second, &why)) << why;
+  EXPECT_NE(first.temp_path, second.temp_path);
+  for (const AtomicFile* file : {&first, &second}) {
+    EXPECT_EQ(file->final_path, path);
+    EXPECT_TRUE(file->temp_path.starts_with(path)) << file->temp_path;
+    EXPECT_TRUE(std::filesystem::is_regular_file(file->temp_path)) << file->temp_path;
+  }
+  EXPECT_EQ(folder.entries().size(), 3u);
+  std::fputs("unfinished", first.stream);
+  discard_atomic_file(&first);
+  discard_atomic_file(&second);
+  discard_atomic_file(&second);  // a second discard finds nothing left to do
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"report.pdf"});
+  EXPECT_EQ(read_file(path), "earlier");
+}
+
+TEST(AtomicFile, FailuresGiveTheSystemsReasonAndLeaveNothingBehind) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.path + "/taken.pdf");
+  write_file(folder.path + "/taken.pdf/inside", "kept");
+  write_file(folder.path + "/plain", "a file, not a folder");
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"missing/report.pdf", "No such file or directory"},
+      {"plain/report.pdf", "Not a directory"},
+      // The temporary file is written, but cannot be renamed over a folder.
+      {"taken.pdf", "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(write_and_commit(folder.path + "/" + c.name, "content", &why)) << c.name;
+    EXPECT_EQ(why, c.why) << c.name;
+  }
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"plain", "taken.pdf"}));
+  EXPECT_EQ(read_file(folder.path + "/taken.pdf/inside"), "kept");
+}
+
+// A writer may ignore the failure of its own last flush, as QPDF does; the commit still fails,
+// with the reason of the failed write. A file size limit makes the writes fail as a full disk
+// would.
+TEST(AtomicFile, CommitFailsAfterAWriteFailureTheWriterIgnored) {
+  TempFolder folder;
+  const std::string path = folder.path + "/report.pdf";
+  write_file(path, "earlier");
+  AtomicFile file;
+  std::string why;
+  ASSERT_TRUE(open_atomic_file(path, &file, &why)) << why;
+
+  rlimit previous_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous_limit), 0);
+  rlimit small_limit = previous_limit;
+  small_limit.rlim_cur = 1024;
+  auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small_limit), 0);
+  const std::string content(64 * 1024, 'x');
+  std::fwrite(content.data(), 1, content.size(), file.stream);
+  std::fflush(file.stream);  // fails, and the writer takes no notice
+  const bool committed = commit_atomic_file(&file, &why);
+  setrlimit(RLIMIT_FSIZE, &previous_limit);
+  std::signal(SIGXFSZ, previous_handler);
+
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(why, std::strerror(EFBIG));
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"report.pdf"});
+  EXPECT_EQ(read_file(path), "earlier");
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// Shell command lines of a test's own making, such as the PDF tools that check a report.
+#pragma once
+
+#include <string>
+
+struct ProcessResult {
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;
+  std::string err;
+};
+
+// Runs the command line with /bin/sh and collects its exit status and both outputs apart.
+ProcessResult run_command(const std::string& command_line);
+// The exit status a shell would show for a status that wait() gave.
+int shown_exit_status(int wait_status);

@@ -1,0 +1,15 @@
+// Files read and written whole, for setting up a test and checking what it left.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The bytes of the file, or "" when it cannot be read.
+std::string read_file(const std::string& path);
+// Replaces the file's bytes; throws when the file cannot be written, as the test cannot go on.
+void write_file(const std::string& path, std::string_view bytes);
+// Whether anything is at the path, a dangling link included.
+bool file_exists(const std::string& path);
+// The names of the entries of a folder, sorted.
+std::vector<std::string> folder_entries(const std::string& folder);
