@@ -6,7 +6,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -14,7 +17,7 @@ namespace {
 // left by a killed run; each try draws a new name.
 constexpr int NAME_TRIES = 100;
 
-// Read and written by every thread that opens a file.
+// Any thread may open a file.
 std::atomic<unsigned> name_counter{0};
 
 // ".tmp" and eight hex digits: the process, a counter and the clock, mixed so that names
