@@ -122,6 +122,8 @@ static bool decode_with_iconv(std::string_view bytes, const std::string& encodin
     failure->unknown_encoding = true;
     return false;
   }
+  // Closed however this returns: the output can run out of memory while growing.
+  const std::unique_ptr<void, int (*)(iconv_t)> closing(converter, iconv_close);
   out->clear();
   const std::size_t most = bytes.size() * MAX_UTF8_BYTES_PER_INPUT_BYTE;
   out->reserve(most);
@@ -148,7 +150,6 @@ static bool decode_with_iconv(std::string_view bytes, const std::string& encodin
     ok = false;
     break;
   }
-  iconv_close(converter);
   return ok;
 }
 
