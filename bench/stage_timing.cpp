@@ -20,7 +20,7 @@
 #include "export/encoding_detect.h"
 #include "export/export_decode.h"
 #include "export/export_table_read.h"
-#include "export/file_reading.h"
+#include "os/file_reading.h"
 #include "report/pdf_document.h"
 #include "report/report_drawing.h"
 #include "run/command_line.h"

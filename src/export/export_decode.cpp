@@ -10,7 +10,7 @@
 
 #include "base/located_error.h"
 #include "export/encoding_detect.h"
-#include "export/file_reading.h"
+#include "os/file_reading.h"
 #include "export/strict_decode.h"
 
 static std::string hex_byte(unsigned char byte) {

@@ -20,7 +20,8 @@ void unmap_bytes(OverlappedExport* reading) {
 // uchardet's answer, fed one line at a time exactly as detect_encoding() feeds it. Once the
 // guess is done, the whole pages behind the line being fed are given back to the system, the
 // head excepted.
-void run_detector(OverlappedExport* reading) {
+void run_detector(void* argument) {
+  OverlappedExport* reading = static_cast<OverlappedExport*>(argument);
   const std::string_view bytes(reading->bytes, reading->size);
   const std::size_t page = page_size();
   const std::size_t head_end = (reading->kept_size + page - 1) / page * page;
@@ -55,9 +56,7 @@ void run_detector(OverlappedExport* reading) {
 
 bool start_detector(OverlappedExport* reading) {
   reading->kept_size = choice_head_size(std::string_view(reading->bytes, reading->size));
-  try {
-    reading->detector = std::thread(run_detector, reading);
-  } catch (const std::exception&) {  // no thread to be had
+  if (!start_thread(&reading->detector, run_detector, reading)) {  // no thread to be had
     unmap_bytes(reading);
     return false;
   }
@@ -81,7 +80,7 @@ std::vector<std::string> encodings_after_detection(const OverlappedExport& readi
 }  // namespace
 
 OverlappedExport::~OverlappedExport() {
-  if (detector.joinable()) detector.join();
+  wait_for_thread(&detector);
   unmap_bytes(this);
 }
 
@@ -127,7 +126,7 @@ bool guess_decode(OverlappedExport* reading, const std::string& export_name, Dec
 // the guess tried has a known outcome, and the guess stopped at its first success, so the guess
 // stands when the list reaches that success past known failures only.
 bool confirm_guess(OverlappedExport* reading, std::string* encoding) {
-  if (reading->detector.joinable()) reading->detector.join();
+  wait_for_thread(&reading->detector);
   if (reading->detector_failed) return false;
   for (const std::string& candidate : encodings_after_detection(*reading)) {
     const GuessAttempt* known = attempt_with(*reading, candidate);
@@ -141,7 +140,7 @@ bool confirm_guess(OverlappedExport* reading, std::string* encoding) {
 
 FallbackDecode decode_without_guess(OverlappedExport* reading, const std::string& export_name,
                                     DecodedExport* out, std::string* encoding, std::string* err) {
-  if (reading->detector.joinable()) reading->detector.join();
+  wait_for_thread(&reading->detector);
   if (reading->detector_failed || reading->bytes == nullptr) {
     unmap_bytes(reading);
     return FallbackDecode::start_again;

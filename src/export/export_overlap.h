@@ -20,11 +20,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "export/export_decode.h"
-#include "export/file_reading.h"
+#include "os/file_reading.h"
+#include "os/thread.h"
 
 // One strict decode of the guess and how it ended.
 struct GuessAttempt {
@@ -41,7 +41,7 @@ struct OverlappedExport {
   std::size_t mapped_size = 0;  // what was mapped: the export's size, and a byte more
   std::size_t kept_size = 0;    // the head that choosing the encoding reads: never given back
   std::size_t released_end = 0;  // the pages from the head's end up to here were given back
-  std::thread detector;
+  Thread detector;
   std::atomic<bool> guess_done{false};  // set once the guess no longer reads the bytes
   std::string detected;                 // uchardet's answer, once the detector has ended
   bool detector_failed = false;         // the detector could not run to its end

@@ -102,7 +102,9 @@ TEST(ExportOverlap, FallbackReadsTheFileAgainOnlyWhileUnchanged) {
     const FallbackDecode outcome =
         decode_without_guess(&reading, "export.csv", &fallback, &encoding, &err);
     EXPECT_EQ(outcome, changed ? FallbackDecode::start_again : FallbackDecode::decoded) << err;
-    if (!changed) EXPECT_EQ(encoding, "ISO-2022-JP");
+    if (!changed) {
+      EXPECT_EQ(encoding, "ISO-2022-JP");
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "os/thread.h"
 #include "run/command_line.h"
 #include "run/exit_status.h"
 #include "run/report_pipeline.h"
@@ -74,6 +75,7 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  use_one_heap_for_all_threads();
   try {
     return run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::bad_alloc&) {

@@ -1,4 +1,4 @@
-#include "export/file_reading.h"
+#include "os/file_reading.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

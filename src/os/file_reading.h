@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 // What identifies the contents of a file read once, so that reading it again can tell whether
 // it still holds the same bytes.
