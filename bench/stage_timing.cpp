@@ -110,7 +110,7 @@ bool run_stages(const std::string& path, const ReportJob& job, RunFigures* figur
 
   start = Clock::now();
   ReportDocument doc;
-  if (!set_info(&doc, job.report_path, err) ||
+  if (!create_document(&doc, job.report_path, err) ||
       !draw_report(&doc, job.kind, job.heading, summary, table.export_name, err)) {
     return false;
   }

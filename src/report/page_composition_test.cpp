@@ -27,7 +27,7 @@ PageDrawing composed_page(const ReportLayout& layout, const std::vector<std::uin
   ReportDocument doc;
   std::string err;
   PageBuffers buffers;
-  EXPECT_TRUE(set_info(&doc, "page.pdf", &err)) << err;
+  EXPECT_TRUE(create_document(&doc, "page.pdf", &err)) << err;
   EXPECT_TRUE(register_font(&doc, &err)) << err;
   EXPECT_TRUE(compose_page(&doc, layout, heading, rows, line_counts,
                            PageRows{0, rows.size() - 1, lines}, &buffers, &err))

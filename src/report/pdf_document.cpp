@@ -138,7 +138,7 @@ void append_number(std::string* out, double value) {
   out->append(digits);
 }
 
-bool set_info(ReportDocument* doc, const std::string& file_name, std::string* err) {
+bool create_document(ReportDocument* doc, const std::string& file_name, std::string* err) {
   try {
     doc->file_name = file_name;
     doc->pdf = std::make_unique<QPDF>();

@@ -43,7 +43,7 @@ struct ReportDocument {
 
 // Creates the document for the file `file_name`: empty Author, Title and Subject, no pages.
 // Nothing is written to disk. Returns false with a message when QPDF fails.
-bool set_info(ReportDocument* doc, const std::string& file_name, std::string* err);
+bool create_document(ReportDocument* doc, const std::string& file_name, std::string* err);
 
 // Adds the font HeiseiKakuGo-W5 (not embedded, UniJIS-UCS2-H, with its widths and a ToUnicode
 // map) to the shared resources. Returns false with a message when QPDF fails.

@@ -19,7 +19,7 @@ namespace {
 // Saves a document of `pages` pages, each holding one line of text, as `file_name`.
 bool save_pages(const std::string& file_name, int pages, std::string* err) {
   ReportDocument doc;
-  if (!set_info(&doc, file_name, err) || !register_font(&doc, err)) return false;
+  if (!create_document(&doc, file_name, err) || !register_font(&doc, err)) return false;
   for (int page = 0; page < pages; ++page) {
     set_font(&doc, 10);
     draw_string(&doc, 20, 500, "page " + std::to_string(page + 1));
@@ -95,12 +95,12 @@ TEST(PdfDocument, BuildFailuresNameTheReportFile) {
   const std::string page_failure = "out/report.pdf: cannot add a page to the report: ";
   std::string err;
   ReportDocument doc;
-  ASSERT_TRUE(set_info(&doc, "out/report.pdf", &err)) << err;
+  ASSERT_TRUE(create_document(&doc, "out/report.pdf", &err)) << err;
   doc.resources = QPDFObjectHandle::newNull();
   EXPECT_FALSE(register_font(&doc, &err));
   EXPECT_TRUE(err.starts_with(font_failure) && err.size() > font_failure.size()) << err;
 
-  ASSERT_TRUE(set_info(&doc, "out/report.pdf", &err)) << err;
+  ASSERT_TRUE(create_document(&doc, "out/report.pdf", &err)) << err;
   ASSERT_TRUE(register_font(&doc, &err)) << err;
   doc.pages = QPDFObjectHandle::newNull();
   EXPECT_FALSE(end_page(&doc, &err));
@@ -152,7 +152,7 @@ TEST(PdfDocument, SavingNeverChangesTheUmaskAndTheReportGetsWhatTheUmaskAllows) 
   UmaskRestore restore;
   ReportDocument doc;
   std::string err;
-  ASSERT_TRUE(set_info(&doc, "report.pdf", &err) && register_font(&doc, &err) &&
+  ASSERT_TRUE(create_document(&doc, "report.pdf", &err) && register_font(&doc, &err) &&
               end_page(&doc, &err))
       << err;
   // Enough saves for the watching thread to catch a change that lasts two system calls.

@@ -31,7 +31,7 @@ TEST(DrawReport, RenderedBytesAreTheSavedReport) {
     ExportSummary summary;
     ASSERT_TRUE(summarise_export(table, kind, &summary, &err)) << err;
     ReportDocument doc;
-    ASSERT_TRUE(set_info(&doc, "report.pdf", &err)) << err;
+    ASSERT_TRUE(create_document(&doc, "report.pdf", &err)) << err;
     ASSERT_TRUE(draw_report(&doc, kind, PageHeading{"2026/12/15", "engine.zlcprj"}, summary,
                             table.export_name, &err))
         << err;

@@ -46,7 +46,7 @@ std::vector<std::string> drawn_pages(const std::vector<double>& font_sizes) {
   SampleTable t;
   ReportDocument doc;
   std::string err;
-  EXPECT_TRUE(set_info(&doc, "table.pdf", &err)) << err;
+  EXPECT_TRUE(create_document(&doc, "table.pdf", &err)) << err;
   EXPECT_TRUE(register_font(&doc, &err)) << err;
   for (double size : font_sizes) {
     draw_table(&doc, {&t.header, &t.one_line, &t.three_lines}, t.widths, t.heights,
@@ -160,7 +160,7 @@ TEST(TableDrawing, RangesCountFromTheEndAndStopAtTheLastCell) {
   const std::vector<CellValue> row = {text_cell("a"), text_cell("b"), text_cell("c")};
   ReportDocument doc;
   std::string err;
-  ASSERT_TRUE(set_info(&doc, "ranges.pdf", &err)) << err;
+  ASSERT_TRUE(create_document(&doc, "ranges.pdf", &err)) << err;
   const std::vector<StyleCommand> style = {
       {StyleWord::FONT, {0, 0, -1, -1}, 10},
       {StyleWord::ALIGN, {-2, 0, 99, 99}, 0, BLACK, StyleValue::RIGHT},

@@ -52,6 +52,14 @@ TEST(CommandLine, PlansTheRunFromTheArguments) {
   }
 }
 
+TEST(CommandLine, ReportKindIsComparedExactly) {
+  EXPECT_EQ(report_kind_from_argument("m"), ReportKind::module);
+  EXPECT_EQ(report_kind_from_argument("s"), ReportKind::source);
+  for (std::string_view other : {"", "M", "S", "ms", "x", " m", "s "}) {
+    EXPECT_EQ(report_kind_from_argument(other), ReportKind::exclusions_only) << other;
+  }
+}
+
 TEST(CommandLine, HelpAndVersionOnlyAsTheSoleArgument) {
   EXPECT_EQ(info_request({"--help"}), InfoRequest::help);
   EXPECT_EQ(info_request({"--version"}), InfoRequest::version);

@@ -24,7 +24,7 @@ bool draw_from_text(DecodedExport decoded, const ReportJob& job, std::ostream& o
   if (!read_export_table_lean(std::move(decoded), &table, err)) return false;
   ExportSummary summary;
   if (!summarise_export(table, job.kind, &summary, err)) return false;
-  return set_info(doc, job.report_path, err) &&
+  return create_document(doc, job.report_path, err) &&
          draw_report(doc, job.kind, job.heading, summary, table.export_name, err);
 }
 
