@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "report/pdf_readback_test_util.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ bool save_pages(const std::string& file_name, int pages, std::string* err) {
 }
 
 TEST(PdfDocument, SavesLandscapePagesWithEmptyInfoAndReplacesTheOldFile) {
-  TempWorkingFolder folder;
+  TempFolder folder(FolderRole::working);
   std::string err;
   ASSERT_TRUE(save_pages("report.pdf", 1, &err)) << err;
   ASSERT_TRUE(save_pages("report.pdf", 3, &err)) << err;
@@ -54,7 +56,7 @@ TEST(PdfDocument, SavesLandscapePagesWithEmptyInfoAndReplacesTheOldFile) {
 }
 
 TEST(PdfDocument, SameDrawingGivesTheSameBytes) {
-  TempWorkingFolder folder;
+  TempFolder folder(FolderRole::working);
   std::string err;
   ASSERT_TRUE(save_pages("first.pdf", 2, &err)) << err;
   ASSERT_TRUE(save_pages("second.pdf", 2, &err)) << err;
@@ -64,7 +66,7 @@ TEST(PdfDocument, SameDrawingGivesTheSameBytes) {
 }
 
 TEST(PdfDocument, FailedSaveLeavesNoTemporaryFileAndTheOldFileIntact) {
-  TempWorkingFolder folder;
+  TempFolder folder(FolderRole::working);
   std::filesystem::create_directory("taken.pdf");
   {
     std::ofstream("taken.pdf/inside") << "kept";
@@ -148,7 +150,7 @@ TEST(PdfDocument, SavingNeverChangesTheUmaskAndTheReportGetsWhatTheUmaskAllows) 
   watch.status_fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
   const bool shown = watch.status_fd >= 0 && shown_umask(watch.status_fd) >= 0;
   if (!shown) GTEST_SKIP() << "/proc/self/status does not show the umask";
-  TempWorkingFolder folder;
+  TempFolder folder(FolderRole::working);
   UmaskRestore restore;
   ReportDocument doc;
   std::string err;

@@ -12,8 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "support/files.h"
-#include "support/temp_folder.h"
 
 struct DrawnText {
   double x = 0;
@@ -113,9 +111,3 @@ inline std::vector<std::string> read_page_contents(const std::string& path) {
   }
   return contents;
 }
-
-// A folder of the test's own that is the working folder for its life, for the reports that
-// are saved by bare name.
-struct TempWorkingFolder : TempFolder {
-  TempWorkingFolder() : TempFolder(FolderRole::working) {}
-};
