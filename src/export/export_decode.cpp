@@ -11,7 +11,7 @@
 #include "base/located_error.h"
 #include "export/encoding_detect.h"
 #include "os/file_reading.h"
-#include "export/strict_decode.h"
+#include "decoding/strict_decode.h"
 
 static std::string hex_byte(unsigned char byte) {
   char text[8];

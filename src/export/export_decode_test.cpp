@@ -7,7 +7,7 @@
 #include "export/encoding_detect.h"
 #include "export/export_decode.h"
 #include "export/export_test_support.h"
-#include "export/strict_decode.h"
+#include "decoding/strict_decode.h"
 #include "support/temp_folder.h"
 
 using namespace std::literals;

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "export/encoding_detect.h"
-#include "export/strict_decode.h"
+#include "decoding/strict_decode.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "export/export_table_read.h"
 #include "export/header_probe.h"
 #include "export/tab_repair.h"
-#include "export/strict_decode.h"
+#include "decoding/strict_decode.h"
 
 using namespace std::literals;
 

@@ -1,0 +1,20 @@
+# Runs the table generator into a scratch folder and fails unless every file it writes equals
+# the committed one, and no committed file is left over.
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+execute_process(COMMAND ${GENERATOR} ${SCRATCH} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the table generator failed (${status})")
+endif()
+file(GLOB written RELATIVE ${SCRATCH} ${SCRATCH}/*.cpp)
+file(GLOB committed RELATIVE ${COMMITTED} ${COMMITTED}/*.cpp)
+if(NOT written STREQUAL committed)
+  message(FATAL_ERROR "the generator writes ${written}; committed are ${committed}")
+endif()
+foreach(name ${written})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH}/${name} ${COMMITTED}/${name}
+                  RESULT_VARIABLE different)
+  if(different)
+    message(FATAL_ERROR "src/decoding/tables/${name} differs from what the generator writes now")
+  endif()
+endforeach()
