@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 // A cell says what a byte means at one position of a character: a code point (at most
@@ -70,6 +71,9 @@ struct EncodingTables {
   const LinearRun* runs = nullptr;  // gb18030's four-byte form, sorted
   std::size_t run_count = 0;
 };
+
+// Every encoding there is a decoder for.
+std::span<const EncodingTables> all_encoding_tables();
 
 // The encoding named `name`, or null when there is no decoder for it.
 const EncodingTables* find_encoding_tables(std::string_view name);

@@ -429,6 +429,7 @@ int main(int argc, char** argv) {
     list += "\n" + generated.declarations.str();
     list +=
         "\nstatic const EncodingTables ENCODINGS[] = {\n" + generated.list.str() + "};\n\n"
+        "std::span<const EncodingTables> all_encoding_tables() { return ENCODINGS; }\n\n"
         "const EncodingTables* find_encoding_tables(std::string_view name) {\n"
         "  for (const EncodingTables& encoding : ENCODINGS) {\n"
         "    if (encoding.name == name) return &encoding;\n"

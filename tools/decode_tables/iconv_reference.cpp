@@ -59,6 +59,18 @@ IconvAnswer ask_iconv(IconvConverter* converter, std::string_view bytes) {
   return answer;
 }
 
+bool glibc_reports_past_the_character(IconvConverter* converter, std::string_view bytes,
+                                      const DecodeFailure& ours, const DecodeFailure& theirs) {
+  if (ours.truncated || theirs.truncated || ours.unknown_encoding || theirs.unknown_encoding ||
+      theirs.offset <= ours.offset) {
+    return false;
+  }
+  const std::string_view character = bytes.substr(ours.offset, theirs.offset - ours.offset);
+  const IconvAnswer answer = ask_iconv(converter, character);
+  return answer.outcome == IconvAnswer::Outcome::invalid && answer.offset == character.size() &&
+         answer.code_points.empty();
+}
+
 // What follows is covreport's decode as it was made with glibc.
 
 static constexpr std::size_t ICONV_CHUNK_SIZE = std::size_t{1} << 20;

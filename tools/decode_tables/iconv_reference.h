@@ -35,3 +35,10 @@ IconvAnswer ask_iconv(IconvConverter* converter, std::string_view bytes);
 // oracle the decoders are compared with, byte for byte and failure for failure.
 bool decode_with_iconv(std::string_view bytes, const std::string& encoding, std::string* out,
                        DecodeFailure* failure);
+
+// The one place where covreport's decoders knowingly report a failure elsewhere than glibc:
+// glibc reads a whole character, then refuses it and reports the byte after it (UHC's A2 E8,
+// U+327E); covreport reports the character. True when our failure `ours` and glibc's `theirs`
+// on `bytes` are that case.
+bool glibc_reports_past_the_character(IconvConverter* converter, std::string_view bytes,
+                                      const DecodeFailure& ours, const DecodeFailure& theirs);

@@ -94,6 +94,8 @@ static const EncodingTables ENCODINGS[] = {
     {"GB18030", DecoderFamily::gb18030, &GB18030_TRIE, nullptr, 0, GB18030_RUN_LIST, GB18030_RUN_COUNT},
 };
 
+std::span<const EncodingTables> all_encoding_tables() { return ENCODINGS; }
+
 const EncodingTables* find_encoding_tables(std::string_view name) {
   for (const EncodingTables& encoding : ENCODINGS) {
     if (encoding.name == name) return &encoding;
