@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <memory>
 
 #include "decoding/decode_output.h"
@@ -83,15 +84,25 @@ static std::size_t euc_jp_c1_offset(std::string_view bytes) {
   return std::string_view::npos;
 }
 
+// The converters opened so far, one an encoding, kept open: tests ask millions of questions.
+static iconv_t cached_converter(const std::string& encoding) {
+  static std::map<std::string, iconv_t> open_converters;
+  const auto found = open_converters.find(encoding);
+  if (found != open_converters.end()) return found->second;
+  iconv_t converter = iconv_open("UTF-8", encoding.c_str());
+  open_converters.emplace(encoding, converter);
+  return converter;
+}
+
 static bool decode_whole_with_iconv(std::string_view bytes, const std::string& encoding,
                                     std::string* out, DecodeFailure* failure) {
-  iconv_t converter = iconv_open("UTF-8", encoding.c_str());
+  iconv_t converter = cached_converter(encoding);
   if (converter == reinterpret_cast<iconv_t>(-1)) {
     *failure = DecodeFailure{};
     failure->unknown_encoding = true;
     return false;
   }
-  const std::unique_ptr<void, int (*)(iconv_t)> closing(converter, iconv_close);
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
   out->clear();
   const std::size_t most = bytes.size() * MAX_UTF8_BYTES_PER_INPUT_BYTE;
   out->reserve(most);
@@ -99,25 +110,28 @@ static bool decode_whole_with_iconv(std::string_view bytes, const std::string& e
   const auto chunk = std::make_unique_for_overwrite<char[]>(chunk_size);
   char* in = const_cast<char*>(bytes.data());
   std::size_t in_left = bytes.size();
-  bool ok = true;
+  // The input first, then the flush of the shift state, which writes a character glibc still
+  // holds back to join with a mark that might follow (Hebrew and Vietnamese code pages). The
+  // flush is always made: covreport's decoder before this one skipped it when the call that
+  // read the last bytes wrote nothing, and lost such a character at the end of the text.
+  bool flushing = false;
   for (;;) {
     char* written = chunk.get();
     std::size_t room = chunk_size;
-    const std::size_t result = in_left > 0 ? iconv(converter, &in, &in_left, &written, &room)
-                                           : iconv(converter, nullptr, nullptr, &written, &room);
+    const std::size_t result = flushing ? iconv(converter, nullptr, nullptr, &written, &room)
+                                        : iconv(converter, &in, &in_left, &written, &room);
     const int error = errno;
     out->append(chunk.get(), static_cast<std::size_t>(written - chunk.get()));
     if (result != static_cast<std::size_t>(-1)) {
-      if (in_left == 0 && written == chunk.get()) break;
+      if (flushing) return true;
+      if (in_left == 0) flushing = true;
       continue;
     }
     if (error == E2BIG) continue;
     const std::size_t offset = static_cast<std::size_t>(in - bytes.data());
     set_decode_failure(bytes, offset, error == EINVAL, *out, failure);
-    ok = false;
-    break;
+    return false;
   }
-  return ok;
 }
 
 bool decode_with_iconv(std::string_view bytes, const std::string& encoding, std::string* out,

@@ -32,7 +32,8 @@ IconvAnswer ask_iconv(IconvConverter* converter, std::string_view bytes);
 
 // The strict decode covreport made with glibc's iconv before it had decoders of its own, with
 // the same departures from glibc (C1 bytes in EUC-JP and UTF-8 beyond U+10FFFF rejected): the
-// oracle the decoders are compared with, byte for byte and failure for failure.
+// oracle the decoders are compared with, byte for byte and failure for failure. It keeps its
+// converters open between calls, so it is for one thread at a time.
 bool decode_with_iconv(std::string_view bytes, const std::string& encoding, std::string* out,
                        DecodeFailure* failure);
 

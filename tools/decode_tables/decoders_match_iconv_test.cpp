@@ -1,0 +1,257 @@
+// Proof that covreport's decoders read every encoding as glibc's iconv does: the same text for
+// what glibc accepts, and for what it refuses the same offset, byte, line and kind of failure.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decode_tables/iconv_reference.h"
+#include "decoding/decode_tables.h"
+#include "decoding/strict_decode.h"
+
+namespace {
+
+std::string hex(std::string_view bytes) {
+  std::string text;
+  for (unsigned char byte : bytes) {
+    static const char DIGITS[] = "0123456789ABCDEF";
+    if (!text.empty()) text += ' ';
+    text += DIGITS[byte >> 4];
+    text += DIGITS[byte & 15];
+  }
+  return text;
+}
+
+// Compares the two decoders on `bytes`; returns a description of the first difference, or "".
+std::string difference(const std::string& encoding, std::string_view bytes) {
+  std::string ours_text;
+  std::string their_text;
+  DecodeFailure ours;
+  DecodeFailure theirs;
+  const bool ours_ok = decode_strictly(bytes, encoding, &ours_text, &ours);
+  const bool their_ok = decode_with_iconv(bytes, encoding, &their_text, &theirs);
+  if (ours_ok && their_ok) {
+    return ours_text == their_text ? "" : "different text";
+  }
+  if (ours_ok != their_ok) return ours_ok ? "glibc refuses, ours decodes" : "ours refuses, glibc decodes";
+  if (ours.unknown_encoding != theirs.unknown_encoding) return "name known to one only";
+  if (ours.offset != theirs.offset || ours.truncated != theirs.truncated) {
+    if (encoding == "UHC") {
+      IconvConverter converter;
+      open_iconv(encoding, &converter);
+      const bool departure = glibc_reports_past_the_character(&converter, bytes, ours, theirs);
+      close_iconv(&converter);
+      if (departure) return "";
+    }
+    return "ours stops at " + std::to_string(ours.offset) + (ours.truncated ? " (incomplete)" : "") +
+           ", glibc at " + std::to_string(theirs.offset) + (theirs.truncated ? " (incomplete)" : "");
+  }
+  if (ours.byte != theirs.byte || ours.line != theirs.line) return "different byte or line";
+  return "";
+}
+
+// Collects differences, reporting the first few of each encoding in full.
+struct Differences {
+  std::string encoding;
+  std::size_t count = 0;
+  std::string first;
+};
+
+void check(Differences* differences, std::string_view bytes) {
+  const std::string what = difference(differences->encoding, bytes);
+  if (what.empty()) return;
+  if (differences->count < 5) differences->first += "\n  " + hex(bytes) + ": " + what;
+  ++differences->count;
+}
+
+void expect_none(const Differences& differences) {
+  EXPECT_EQ(differences.count, 0u) << differences.encoding << differences.first;
+}
+
+std::vector<std::string> encoding_names() {
+  std::vector<std::string> names;
+  for (const EncodingTables& tables : all_encoding_tables()) names.emplace_back(tables.name);
+  return names;
+}
+
+// True when glibc calls `bytes` an incomplete character: the start of a longer one.
+bool glibc_calls_incomplete(IconvConverter* converter, std::string_view bytes) {
+  const IconvAnswer answer = ask_iconv(converter, bytes);
+  return answer.outcome == IconvAnswer::Outcome::incomplete && answer.offset == 0;
+}
+
+}  // namespace
+
+class EveryEncoding : public testing::TestWithParam<std::string> {};
+
+TEST_P(EveryEncoding, EveryByteAndBytePairDecodesAsInGlibc) {
+  Differences differences{GetParam(), 0, ""};
+  for (int first = 0; first < 256; ++first) {
+    const std::string one(1, static_cast<char>(first));
+    check(&differences, one);
+    for (int second = 0; second < 256; ++second) check(&differences, one + static_cast<char>(second));
+  }
+  expect_none(differences);
+}
+
+// Level by level, every byte after each prefix glibc calls an incomplete character, up to four
+// bytes, for the encodings read through a byte tree (GB18030's four-byte form has its own test).
+TEST_P(EveryEncoding, EveryLongerSequenceDecodesAsInGlibc) {
+  const std::string& encoding = GetParam();
+  const EncodingTables* tables = find_encoding_tables(encoding);
+  if (tables->trie == nullptr) GTEST_SKIP() << "not read through a byte tree";
+  Differences differences{encoding, 0, ""};
+  IconvConverter converter;
+  ASSERT_TRUE(open_iconv(encoding, &converter));
+  std::vector<std::string> prefixes;
+  for (int first = 0; first < 256; ++first) {
+    const std::string one(1, static_cast<char>(first));
+    if (glibc_calls_incomplete(&converter, one)) prefixes.push_back(one);
+  }
+  for (std::size_t length = 2; length <= 4; ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& prefix : prefixes) {
+      for (int next = 0; next < 256; ++next) {
+        const bool gb18030_four_byte_form = tables->family == DecoderFamily::gb18030 &&
+                                            length == 2 && next >= 0x30 && next <= 0x39;
+        if (gb18030_four_byte_form) continue;
+        std::string bytes = prefix;
+        bytes.push_back(static_cast<char>(next));
+        if (length > 2) check(&differences, bytes);  // pairs are all checked above
+        if (length < 4 && glibc_calls_incomplete(&converter, bytes)) longer.push_back(bytes);
+      }
+    }
+    prefixes = std::move(longer);
+  }
+  close_iconv(&converter);
+  expect_none(differences);
+}
+
+// Random texts of valid characters, line ends, ASCII and stray bytes, whole and cut short.
+TEST_P(EveryEncoding, RandomMixedTextsDecodeAsInGlibc) {
+  const std::string& encoding = GetParam();
+  Differences differences{encoding, 0, ""};
+  IconvConverter converter;
+  ASSERT_TRUE(open_iconv(encoding, &converter));
+  // Characters glibc decodes on their own, gathered from random one- to four-byte sequences.
+  std::mt19937 random(20261215);
+  std::vector<std::string> characters;
+  for (int attempt = 0; attempt < 200000 && characters.size() < 2000; ++attempt) {
+    std::string bytes(1 + random() % 4, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() % 256);
+    const IconvAnswer answer = ask_iconv(&converter, bytes);
+    if (answer.outcome == IconvAnswer::Outcome::decoded && answer.code_points.size() == 1) {
+      characters.push_back(bytes);
+    }
+  }
+  close_iconv(&converter);
+  const std::string pieces[] = {"\n", "\r\n", "\r", "a", ",", " ", "\x1B"};
+  for (int text = 0; text < 4000; ++text) {
+    std::string bytes;
+    const int length = 1 + static_cast<int>(random() % 24);
+    for (int k = 0; k < length; ++k) {
+      const unsigned kind = random() % 10;
+      if (kind < 6 && !characters.empty()) {
+        bytes += characters[random() % characters.size()];
+      } else if (kind < 9) {
+        bytes += pieces[random() % std::size(pieces)];
+      } else {
+        bytes.push_back(static_cast<char>(random() % 256));
+      }
+    }
+    check(&differences, bytes);
+    for (std::size_t cut = 1; cut < bytes.size() && text % 8 == 0; ++cut) {
+      check(&differences, std::string_view(bytes).substr(0, cut));
+    }
+  }
+  expect_none(differences);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoders, EveryEncoding, testing::ValuesIn(encoding_names()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name;
+                           for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+// GB18030's four-byte form: every lead, second, third and fourth byte in range, ten sequences
+// (one per fourth byte) decoded together, and one by one where glibc refuses any of them.
+TEST(Gb18030, EveryFourByteSequenceDecodesAsInGlibc) {
+  Differences differences{"GB18030", 0, ""};
+  for (int first = 0x81; first <= 0xFE; ++first) {
+    for (int second = 0x30; second <= 0x39; ++second) {
+      for (int third = 0x81; third <= 0xFE; ++third) {
+        std::string group;
+        for (int fourth = 0x30; fourth <= 0x39; ++fourth) {
+          group += {static_cast<char>(first), static_cast<char>(second), static_cast<char>(third),
+                    static_cast<char>(fourth)};
+        }
+        if (difference("GB18030", group).empty()) continue;
+        for (std::size_t k = 0; k < group.size(); k += 4) {
+          check(&differences, std::string_view(group).substr(k, 4));
+        }
+      }
+    }
+  }
+  expect_none(differences);
+}
+
+// UTF-16: every surrogate pair, a high surrogate's 1024 pairs decoded together.
+TEST(Utf16, EverySurrogatePairDecodesAsInGlibc) {
+  for (const std::string encoding : {"UTF-16LE", "UTF-16BE"}) {
+    Differences differences{encoding, 0, ""};
+    const bool big_endian = encoding == "UTF-16BE";
+    const auto unit = [&](unsigned value) {
+      const char high = static_cast<char>(value >> 8);
+      const char low = static_cast<char>(value & 0xFF);
+      return big_endian ? std::string{high, low} : std::string{low, high};
+    };
+    for (unsigned high = 0xD800; high <= 0xDBFF; ++high) {
+      std::string text;
+      for (unsigned low = 0xDC00; low <= 0xDFFF; ++low) text += unit(high) + unit(low);
+      check(&differences, text);
+    }
+    expect_none(differences);
+  }
+}
+
+// UTF-32: every code point (runs of 4096 decoded together, avoiding the surrogates, which are
+// checked one by one with values past U+10FFFF).
+TEST(Utf32, EveryValueDecodesAsInGlibc) {
+  for (const std::string encoding : {"UTF-32LE", "UTF-32BE"}) {
+    Differences differences{encoding, 0, ""};
+    const bool big_endian = encoding == "UTF-32BE";
+    const auto unit = [&](std::uint32_t value) {
+      std::string bytes(4, '\0');
+      for (int k = 0; k < 4; ++k) {
+        bytes[big_endian ? 3 - k : k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+      }
+      return bytes;
+    };
+    for (std::uint32_t start = 0; start <= 0x10FFFF; start += 4096) {
+      if (start >= 0xD800 && start < 0xE000) continue;
+      std::string text;
+      for (std::uint32_t value = start; value < start + 4096; ++value) text += unit(value);
+      check(&differences, text);
+    }
+    for (std::uint32_t value = 0xD7FF; value <= 0xE000; ++value) check(&differences, unit(value));
+    for (std::uint32_t value : {0x110000u, 0x10FFFFu + 2, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+      check(&differences, unit(value));
+    }
+    expect_none(differences);
+  }
+}
+
+// A name glibc does not know (uchardet's HZ-GB-2312) is one the decoders do not know either.
+TEST(DecoderNames, ANameGlibcDoesNotKnowIsUnknown) {
+  for (const std::string name : {"HZ-GB-2312", "NO-SUCH-ENCODING"}) {
+    std::string text;
+    DecodeFailure failure;
+    EXPECT_FALSE(decode_strictly("abc", name, &text, &failure));
+    EXPECT_TRUE(failure.unknown_encoding) << name;
+    IconvConverter converter;
+    EXPECT_FALSE(open_iconv(name, &converter)) << name;
+  }
+}
