@@ -59,11 +59,14 @@ struct Differences {
   std::string first;
 };
 
-void check(Differences* differences, std::string_view bytes) {
-  const std::string what = difference(differences->encoding, bytes);
-  if (what.empty()) return;
+void record(Differences* differences, std::string_view bytes, const std::string& what) {
   if (differences->count < 5) differences->first += "\n  " + hex(bytes) + ": " + what;
   ++differences->count;
+}
+
+void check(Differences* differences, std::string_view bytes) {
+  const std::string what = difference(differences->encoding, bytes);
+  if (!what.empty()) record(differences, bytes, what);
 }
 
 void expect_none(const Differences& differences) {
@@ -242,6 +245,71 @@ TEST(Utf32, EveryValueDecodesAsInGlibc) {
     }
     expect_none(differences);
   }
+}
+
+// UTF-8 is checked by covreport's own rules, not glibc's: glibc takes sequences for values
+// beyond U+10FFFF (up to six bytes), covreport refuses them where they start; and at the end of
+// the bytes glibc calls a prefix that nothing could complete incomplete, covreport invalid.
+// Every sequence of one to four bytes whose prefixes glibc calls incomplete decodes the same in
+// both but for these.
+TEST(Utf8, DepartsFromGlibcOnlyBeyondTheLastCodePoint) {
+  IconvConverter converter;
+  ASSERT_TRUE(open_iconv("UTF-8", &converter));
+  Differences differences{"UTF-8", 0, ""};
+  const auto compare = [&](const std::string& bytes) {
+    std::string text;
+    DecodeFailure ours;
+    const bool ours_ok = decode_strictly(bytes, "UTF-8", &text, &ours);
+    const IconvAnswer theirs = ask_iconv(&converter, bytes);
+    // Where glibc takes or waits for a value past U+10FFFF: the lead byte of that sequence.
+    std::size_t beyond = std::string::npos;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+      const auto lead = static_cast<unsigned char>(bytes[k]);
+      const auto next = k + 1 < bytes.size() ? static_cast<unsigned char>(bytes[k + 1]) : 0x80;
+      if (lead >= 0xF5 || (lead == 0xF4 && next >= 0x90)) {
+        beyond = k;
+        break;
+      }
+    }
+    bool same = false;
+    if (theirs.outcome == IconvAnswer::Outcome::decoded) {
+      same = beyond == std::string::npos ? ours_ok && text == bytes
+                                         : !ours_ok && ours.offset == beyond && !ours.truncated;
+    } else if (!ours_ok) {
+      const bool incomplete = theirs.outcome == IconvAnswer::Outcome::incomplete;
+      // glibc also waits for more after a prefix that nothing could complete (an overlong
+      // form, a surrogate); covreport calls the prefix invalid where it starts.
+      const bool unfinishable = incomplete && ours.offset == theirs.offset && !ours.truncated;
+      same = (ours.offset == theirs.offset && ours.truncated == incomplete) || unfinishable ||
+             (ours.offset == beyond && !ours.truncated && beyond <= theirs.offset);
+    }
+    if (!same) {
+      record(&differences, bytes,
+             "ours " + (ours_ok ? std::string("decodes") : "stops at " + std::to_string(ours.offset)) +
+                 ", glibc " + std::to_string(static_cast<int>(theirs.outcome)) + " at " +
+                 std::to_string(theirs.offset));
+    }
+  };
+  std::vector<std::string> prefixes;
+  for (int first = 0; first < 256; ++first) {
+    const std::string one(1, static_cast<char>(first));
+    compare(one);
+    if (glibc_calls_incomplete(&converter, one)) prefixes.push_back(one);
+  }
+  for (std::size_t length = 2; length <= 4; ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& prefix : prefixes) {
+      for (int next = 0; next < 256; ++next) {
+        std::string bytes = prefix;
+        bytes.push_back(static_cast<char>(next));
+        compare(bytes);
+        if (length < 4 && glibc_calls_incomplete(&converter, bytes)) longer.push_back(bytes);
+      }
+    }
+    prefixes = std::move(longer);
+  }
+  close_iconv(&converter);
+  expect_none(differences);
 }
 
 // A name glibc does not know (uchardet's HZ-GB-2312) is one the decoders do not know either.
