@@ -1,0 +1,10 @@
+// Advice to the system on how memory will be used.
+#pragma once
+
+#include <cstddef>
+
+// Asks the system to back the whole huge pages within [start, start + size) with huge pages
+// where it can: a large buffer written once from start to end then takes a fault per huge page
+// instead of one per page, which is most of the cost of filling fresh memory. Memory never
+// touched stays unallocated. Does nothing where the system cannot.
+void prefer_huge_pages(void* start, std::size_t size);
