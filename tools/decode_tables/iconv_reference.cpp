@@ -84,13 +84,23 @@ static std::size_t euc_jp_c1_offset(std::string_view bytes) {
   return std::string_view::npos;
 }
 
-// The converters opened so far, one an encoding, kept open: tests ask millions of questions.
+// The converters opened so far, one an encoding, kept open (tests ask millions of questions)
+// and closed at exit.
+struct OpenConverters {
+  std::map<std::string, iconv_t> by_encoding;
+  ~OpenConverters() {
+    for (const auto& [encoding, converter] : by_encoding) {
+      if (converter != reinterpret_cast<iconv_t>(-1)) iconv_close(converter);
+    }
+  }
+};
+
 static iconv_t cached_converter(const std::string& encoding) {
-  static std::map<std::string, iconv_t> open_converters;
-  const auto found = open_converters.find(encoding);
-  if (found != open_converters.end()) return found->second;
+  static OpenConverters open_converters;
+  const auto found = open_converters.by_encoding.find(encoding);
+  if (found != open_converters.by_encoding.end()) return found->second;
   iconv_t converter = iconv_open("UTF-8", encoding.c_str());
-  open_converters.emplace(encoding, converter);
+  open_converters.by_encoding.emplace(encoding, converter);
   return converter;
 }
 
