@@ -11,8 +11,9 @@ namespace {
 // Detector names that are renamed for the decoder. Shift_JIS exports come from Windows tools,
 // which write code page 932: its vendor characters (①, ㈱, Roman numerals) are not Shift_JIS
 // and would fail to decode. Pure ASCII is read as UTF-8, of which it is a part. Every other
-// name (EUC-JP, ISO-2022-JP, UTF-8, the single-byte sets) is one glibc's iconv knows as it is;
-// UTF-16 and UTF-32 are settled by the byte-order mark in decoder_name().
+// name (EUC-JP, ISO-2022-JP, UTF-8, the single-byte sets) is the decoder's name as it is, but
+// HZ-GB-2312, which has no decoder (nor had one in glibc, whose decoding ours matches); UTF-16
+// and UTF-32 are settled by the byte-order mark in decoder_name().
 constexpr std::pair<std::string_view, std::string_view> DETECTOR_TO_DECODER[] = {
     {"ASCII", "UTF-8"},
     {"SHIFT_JIS", "CP932"},

@@ -77,10 +77,10 @@ static bool decode_first_fitting(std::string_view bytes, const std::vector<std::
       *encoding = candidate;
       return true;
     }
-    // A name the decoder does not know (uchardet has a few) is as if it had not been given.
+    // A name the decoder does not know (uchardet's HZ-GB-2312) is as if it had not been given.
     if (!failure.unknown_encoding) failed.push_back({candidate, failure});
   }
-  if (failed.empty()) {  // only if glibc were missing its converters
+  if (failed.empty()) {  // not met: the candidates always have decoders
     *err = located_error(export_name, 0, "no decoder for " + joined(encodings));
     return false;
   }
