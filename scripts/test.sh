@@ -57,8 +57,8 @@ fuzz_seconds="${FUZZ_SECONDS:-60}"
 echo "== fuzz build"
 cmake -S . -B build-test-fuzz -DCOVREPORT_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-test-fuzz -j"$jobs" --target export_reading_fuzz pipeline_fuzz
-for target in export_reading_fuzz pipeline_fuzz; do
+cmake --build build-test-fuzz -j"$jobs" --target export_reading_fuzz pipeline_fuzz decode_fuzz
+for target in export_reading_fuzz pipeline_fuzz decode_fuzz; do
   echo "== $target: seeds and regression inputs"
   fuzz_step "$target" 0
   if [ "$fuzz_seconds" -gt 0 ]; then
