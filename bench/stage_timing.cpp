@@ -3,6 +3,9 @@
 // composition, PDF writing. Each stage is run RUNS times (every run starts again from the
 // file) and the median and the range of its wall time are printed as a markdown table, with
 // the sizes of what each stage holds, so that the table says where both time and memory go.
+// Where glibc's iconv reference is built (Linux), the decoding is timed again beside ours by
+// glibc, on the same bytes in the encoding ours settled on, as the yardstick our decoders
+// replaced; that row is not part of the run and not counted in the total.
 //
 // usage: stage_timing EXPORT [RUNS] [KIND]      (RUNS default 5, KIND s or m, default s)
 #include <stdlib.h>
@@ -15,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/encoding_detect.h"
@@ -26,6 +30,10 @@
 #include "run/command_line.h"
 #include "run/report_pipeline.h"
 #include "summary/summarise_export.h"
+
+#ifdef COVREPORT_HAS_ICONV_REFERENCE
+#include "decode_tables/iconv_reference.h"
+#endif
 
 namespace {
 
@@ -54,6 +62,7 @@ int fail(const std::string& message) {
 struct RunFigures {
   double seconds[STAGE_COUNT] = {};
   double overlapped_seconds = 0;  // the whole run as covreport does it
+  double iconv_decode_seconds = -1;  // -1: glibc's iconv reference is not built in
   std::string encoding;
   std::size_t export_bytes = 0;
   std::size_t text_bytes = 0;
@@ -64,6 +73,26 @@ struct RunFigures {
   std::size_t pages = 0;
   std::size_t report_bytes = 0;
 };
+
+// Times decoding `bytes` in `encoding` by glibc's iconv into *seconds; false with a message
+// when glibc does not decode them. Leaves *seconds alone where the reference is not built in.
+bool time_iconv_decode(std::string_view bytes, const std::string& encoding, double* seconds,
+                       std::string* err) {
+#ifdef COVREPORT_HAS_ICONV_REFERENCE
+  const Clock::time_point start = Clock::now();
+  std::string text;
+  DecodeFailure failure;
+  if (!decode_with_iconv(bytes, encoding, &text, &failure)) {
+    *err = "glibc's iconv does not decode the export as " + encoding + ": line " +
+           std::to_string(failure.line) + ", offset " + std::to_string(failure.offset);
+    return false;
+  }
+  *seconds = seconds_since(start);
+#else
+  (void)bytes, (void)encoding, (void)seconds, (void)err;
+#endif
+  return true;
+}
 
 // One pass through every stage, each the product's own function; false with a message when a
 // stage fails.
@@ -92,6 +121,9 @@ bool run_stages(const std::string& path, const ReportJob& job, RunFigures* figur
   }
   figures->seconds[DECODE] = seconds_since(start);
   figures->text_bytes = decoded.text.size();
+  if (!time_iconv_decode(bytes, figures->encoding, &figures->iconv_decode_seconds, err)) {
+    return false;
+  }
 
   start = Clock::now();
   ExportTable table;
@@ -141,6 +173,20 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The row of glibc's decoding, with how long ours takes for each second of glibc's.
+void print_iconv_row(const std::vector<RunFigures>& runs) {
+  std::vector<double> ours;
+  std::vector<double> glibc;
+  for (const RunFigures& run : runs) {
+    ours.push_back(run.seconds[DECODE]);
+    glibc.push_back(run.iconv_decode_seconds);
+  }
+  const double middle = median(glibc);
+  std::printf("| decoding (glibc iconv) | %.3f | %.3f–%.3f | not in the total; ours/iconv %.2f |\n",
+              middle, *std::min_element(glibc.begin(), glibc.end()),
+              *std::max_element(glibc.begin(), glibc.end()), median(ours) / middle);
+}
+
 double megabytes(std::size_t bytes) { return static_cast<double>(bytes) / 1e6; }
 
 void print_table(const std::vector<RunFigures>& runs) {
@@ -159,6 +205,7 @@ void print_table(const std::vector<RunFigures>& runs) {
     std::printf("| %s | %.3f | %.3f–%.3f | %.0f %% |\n", STAGE_NAMES[stage], middle,
                 *std::min_element(values.begin(), values.end()),
                 *std::max_element(values.begin(), values.end()), 100 * middle / total_median);
+    if (stage == DECODE && runs.front().iconv_decode_seconds >= 0) print_iconv_row(runs);
   }
   std::printf("| all stages, one after another | %.3f | %.3f–%.3f | |\n", total_median,
               *std::min_element(totals.begin(), totals.end()),
