@@ -59,6 +59,9 @@ enum class DecoderFamily {
   byte_trie,
   composing,
   gb18030,
+  iso2022_jp,
+  iso2022_kr,
+  iso2022_cn,
 };
 
 // An encoding by the decoder's name for it, and its tables.
@@ -70,6 +73,10 @@ struct EncodingTables {
   std::size_t composition_count = 0;
   const LinearRun* runs = nullptr;  // gb18030's four-byte form, sorted
   std::size_t run_count = 0;
+  // iso2022_*: the character sets the escape sequences and shifts select, in the order of the
+  // decoder's Iso2022*Charset enums (src/decoding/iso2022_decode.h)
+  const ByteTrie* const* charsets = nullptr;
+  std::size_t charset_count = 0;
 };
 
 // Every encoding there is a decoder for.

@@ -3,6 +3,7 @@
 #include "decoding/decode_output.h"
 #include "decoding/decode_tables.h"
 #include "decoding/gb18030_decode.h"
+#include "decoding/iso2022_decode.h"
 #include "decoding/trie_decode.h"
 #include "decoding/unicode_decode.h"
 
@@ -38,6 +39,12 @@ static bool decode_with_tables(std::string_view bytes, const EncodingTables& tab
       return decode_composing(bytes, tables, out, failure);
     case DecoderFamily::gb18030:
       return decode_gb18030(bytes, tables, out, failure);
+    case DecoderFamily::iso2022_jp:
+      return decode_iso2022_jp(bytes, tables, out, failure);
+    case DecoderFamily::iso2022_kr:
+      return decode_iso2022_kr(bytes, tables, out, failure);
+    case DecoderFamily::iso2022_cn:
+      return decode_iso2022_cn(bytes, tables, out, failure);
   }
   return false;
 }

@@ -6,7 +6,9 @@
 // A stateless encoding becomes a tree of byte positions: each byte after a prefix glibc calls
 // incomplete is asked about, and is a code point, invalid, or the prefix of a longer sequence.
 // GB18030's four-byte form, too large for a tree, becomes runs of consecutive code points;
-// the Hebrew and Vietnamese code pages add the pairs of characters glibc joins into one.
+// the Hebrew and Vietnamese code pages add the pairs of characters glibc joins into one. A
+// stateful ISO-2022 encoding becomes one tree per character set, each asked about with the
+// bytes that select the set before the character.
 #include <gnu/libc-version.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 
 #include "decode_tables/iconv_reference.h"
 #include "decoding/decode_tables.h"
+#include "decoding/iso2022_decode.h"
 
 namespace {
 
@@ -60,6 +63,9 @@ const std::vector<EncodingPlan>& encoding_plans() {
     list.push_back({"BIG5", DecoderFamily::byte_trie, "big5_tables.cpp"});
     list.push_back({"EUC-TW", DecoderFamily::byte_trie, "euc_tw_tables.cpp"});
     list.push_back({"GB18030", DecoderFamily::gb18030, "gb18030_tables.cpp"});
+    list.push_back({"ISO-2022-JP", DecoderFamily::iso2022_jp, "iso2022_tables.cpp"});
+    list.push_back({"ISO-2022-KR", DecoderFamily::iso2022_kr, "iso2022_tables.cpp"});
+    list.push_back({"ISO-2022-CN", DecoderFamily::iso2022_cn, "iso2022_tables.cpp"});
     return list;
   }();
   return plans;
@@ -81,6 +87,9 @@ const char* family_name(DecoderFamily family) {
     case DecoderFamily::byte_trie: return "byte_trie";
     case DecoderFamily::composing: return "composing";
     case DecoderFamily::gb18030: return "gb18030";
+    case DecoderFamily::iso2022_jp: return "iso2022_jp";
+    case DecoderFamily::iso2022_kr: return "iso2022_kr";
+    case DecoderFamily::iso2022_cn: return "iso2022_cn";
   }
   return "";
 }
@@ -133,10 +142,18 @@ std::uint32_t intern_node(const Cells& node_cells, TrieBuilder* builder) {
   return index;
 }
 
+// What glibc is asked before a character's bytes: nothing in a stateless encoding; in a
+// stateful one, the bytes that select a character set from the initial state, the character
+// starting at `start` among them (a single shift, ESC N, is part of its character).
+struct LeadIn {
+  std::string bytes;
+  std::size_t start = 0;
+};
+
 // What glibc makes of `prefix` followed by each byte; `skip` says which of those bytes are
 // left invalid here because the decoder reads them another way.
-Cells node_cells(IconvConverter* converter, const std::string& prefix, TrieBuilder* builder,
-                 const std::function<bool(const std::string&)>& skip) {
+Cells node_cells(IconvConverter* converter, const LeadIn& lead_in, const std::string& prefix,
+                 TrieBuilder* builder, const std::function<bool(const std::string&)>& skip) {
   Cells result{};
   for (int byte = 0; byte < 256; ++byte) {
     std::string bytes = prefix;
@@ -145,32 +162,34 @@ Cells node_cells(IconvConverter* converter, const std::string& prefix, TrieBuild
       result[byte] = INVALID_SEQUENCE;
       continue;
     }
-    const IconvAnswer answer = ask_iconv(converter, bytes);
+    const std::string asked = lead_in.bytes + bytes;
+    const IconvAnswer answer = ask_iconv(converter, asked);
     using Outcome = IconvAnswer::Outcome;
     if (answer.outcome == Outcome::decoded && answer.code_points.size() == 1 &&
         answer.code_points[0] <= LAST_CODE_POINT) {
       result[byte] = answer.code_points[0];
-    } else if (answer.outcome == Outcome::invalid && answer.offset == 0) {
+    } else if (answer.outcome == Outcome::invalid && answer.offset == lead_in.start) {
       result[byte] = INVALID_SEQUENCE;
-    } else if (answer.outcome == Outcome::invalid && answer.offset == bytes.size() &&
+    } else if (answer.outcome == Outcome::invalid && answer.offset == asked.size() &&
                answer.code_points.empty()) {
       // glibc read the whole character and then refused it (UHC's A2 E8, U+327E), reporting
       // the byte after it; the decoders report the character itself.
       result[byte] = INVALID_SEQUENCE;
-    } else if (answer.outcome == Outcome::incomplete && answer.offset == 0) {
-      if (bytes.size() == 4) fail(converter->encoding + ": longer than four bytes at " + hex_bytes(bytes));
-      result[byte] = NEXT_NODE | intern_node(node_cells(converter, bytes, builder, skip), builder);
+    } else if (answer.outcome == Outcome::incomplete && answer.offset == lead_in.start) {
+      if (bytes.size() == 4) fail(converter->encoding + ": longer than four bytes at " + hex_bytes(asked));
+      result[byte] =
+          NEXT_NODE | intern_node(node_cells(converter, lead_in, bytes, builder, skip), builder);
     } else {
-      fail(converter->encoding + ": unexpected answer for " + hex_bytes(bytes));
+      fail(converter->encoding + ": unexpected answer for " + hex_bytes(asked));
     }
   }
   return result;
 }
 
-TrieBuilder build_trie(IconvConverter* converter,
+TrieBuilder build_trie(IconvConverter* converter, const LeadIn& lead_in,
                        const std::function<bool(const std::string&)>& skip) {
   TrieBuilder builder;
-  const Cells root = node_cells(converter, "", &builder, skip);
+  const Cells root = node_cells(converter, lead_in, "", &builder, skip);
   ByteTrieNode node{static_cast<std::uint32_t>(builder.cells.size()), INVALID_SEQUENCE, 0, 255};
   builder.cells.insert(builder.cells.end(), root.begin(), root.end());  // the root spans all
   builder.nodes[0] = node;
@@ -351,6 +370,92 @@ struct Generated {
   std::ostringstream declarations;
 };
 
+void append_to_file(const EncodingPlan& plan, const std::string& tables, const std::string& entry,
+                    Generated* generated) {
+  std::string& file = generated->files[plan.file];
+  if (file.empty()) file = file_header();
+  file += tables;
+  generated->list << entry << "},\n";
+}
+
+bool is_iso2022(DecoderFamily family) {
+  return family == DecoderFamily::iso2022_jp || family == DecoderFamily::iso2022_kr ||
+         family == DecoderFamily::iso2022_cn;
+}
+
+// A character set of a stateful encoding and how glibc is brought to it.
+struct CharsetPlan {
+  std::string symbol;
+  LeadIn lead_in;
+};
+
+// A stateful encoding's character sets, in the order of its decoder's Iso2022*Charset enum.
+std::vector<CharsetPlan> charset_plans(DecoderFamily family) {
+  std::vector<CharsetPlan> plans;
+  const auto set = [&plans](std::size_t slot, const char* symbol, std::string lead_in,
+                            std::size_t start) {
+    if (plans.size() <= slot) plans.resize(slot + 1);
+    plans[slot] = {symbol, {std::move(lead_in), start}};
+  };
+  if (family == DecoderFamily::iso2022_jp) {
+    set(JP_JIS_X0201_ROMAN, "JIS_X0201_ROMAN", "\x1B(J", 3);
+    set(JP_JIS_X0208_1978, "JIS_X0208_1978", "\x1B$@", 3);
+    set(JP_JIS_X0208_1983, "JIS_X0208_1983", "\x1B$B", 3);
+  } else if (family == DecoderFamily::iso2022_kr) {
+    set(KR_KS_C_5601, "KS_C_5601", "\x1B$)C\x0E", 5);
+  } else if (family == DecoderFamily::iso2022_cn) {
+    set(CN_GB_2312, "GB_2312", "\x1B$)A\x0E", 5);
+    set(CN_CNS_11643_PLANE_1, "CNS_11643_PLANE_1", "\x1B$)G\x0E", 5);
+    set(CN_CNS_11643_PLANE_2, "CNS_11643_PLANE_2", "\x1B$*H\x1BN", 4);
+  }
+  return plans;
+}
+
+bool same_trie(const TrieBuilder& a, const TrieBuilder& b) {
+  const auto same_node = [](const ByteTrieNode& x, const ByteTrieNode& y) {
+    return x.cells == y.cells && x.outside == y.outside && x.first == y.first && x.last == y.last;
+  };
+  return a.cells == b.cells && std::equal(a.nodes.begin(), a.nodes.end(), b.nodes.begin(),
+                                          b.nodes.end(), same_node);
+}
+
+// Writes the tree of each character set (once when two sets decode alike, as glibc's two
+// JIS X 0208 do) and their list; returns the encoding entry's charset fields.
+std::string write_charsets(IconvConverter* converter, DecoderFamily family,
+                           const std::string& symbol, std::ostream& out,
+                           std::ostream* declarations) {
+  // The state machine reads these bytes itself, in every state, before any character set: ESC,
+  // and SO and SI where they shift (ISO-2022-JP's sets read them as controls, from the tables).
+  const std::string own_bytes = family == DecoderFamily::iso2022_jp ? "\x1B" : "\x1B\x0E\x0F";
+  const auto read_by_state_machine = [&own_bytes](const std::string& bytes) {
+    return bytes.size() == 1 && own_bytes.find(bytes[0]) != std::string::npos;
+  };
+  std::vector<std::pair<TrieBuilder, std::string>> written;  // a tree and its symbol
+  std::vector<std::string> list;
+  for (const CharsetPlan& charset : charset_plans(family)) {
+    TrieBuilder trie = build_trie(converter, charset.lead_in, read_by_state_machine);
+    const auto same = std::find_if(written.begin(), written.end(), [&](const auto& earlier) {
+      return same_trie(earlier.first, trie);
+    });
+    if (same != written.end()) {
+      list.push_back("&" + same->second + "_TRIE");
+      continue;
+    }
+    const std::string trie_symbol = symbol + "_" + charset.symbol;
+    write_trie(out, trie_symbol, trie);
+    list.push_back("&" + trie_symbol + "_TRIE");
+    written.emplace_back(std::move(trie), trie_symbol);
+  }
+  write_array(out, "ByteTrie* const", symbol + "_CHARSETS", list,
+              [](const std::string& item) { return item; });
+  out << "extern const ByteTrie* const* const " << symbol << "_CHARSET_LIST = " << symbol
+      << "_CHARSETS;\n";
+  out << "extern const std::size_t " << symbol << "_CHARSET_COUNT = " << list.size() << ";\n";
+  *declarations << "extern const ByteTrie* const* const " << symbol << "_CHARSET_LIST;\n"
+                << "extern const std::size_t " << symbol << "_CHARSET_COUNT;\n";
+  return symbol + "_CHARSET_LIST, " + symbol + "_CHARSET_COUNT";
+}
+
 void generate_encoding(const EncodingPlan& plan, Generated* generated) {
   const std::string symbol = symbol_of(plan.name);
   std::string entry = "    {\"" + plan.name + "\", DecoderFamily::" + family_name(plan.family);
@@ -361,14 +466,21 @@ void generate_encoding(const EncodingPlan& plan, Generated* generated) {
   IconvConverter converter;
   if (!open_iconv(plan.name, &converter)) fail("glibc does not know " + plan.name);
   std::ostringstream out;
+  if (is_iso2022(plan.family)) {
+    entry += ", nullptr, nullptr, 0, nullptr, 0, " +
+             write_charsets(&converter, plan.family, symbol, out, &generated->declarations);
+    close_iconv(&converter);
+    append_to_file(plan, out.str(), entry, generated);
+    return;
+  }
   const auto no_skip = [](const std::string&) { return false; };
   // GB18030's four-byte sequences (a lead byte, then 0x30-0x39) are read by the runs.
   const auto four_byte_form = [](const std::string& bytes) {
     return bytes.size() == 2 && static_cast<unsigned char>(bytes[1]) >= 0x30 &&
            static_cast<unsigned char>(bytes[1]) <= 0x39;
   };
-  const TrieBuilder trie =
-      build_trie(&converter, plan.family == DecoderFamily::gb18030 ? four_byte_form : no_skip);
+  const TrieBuilder trie = build_trie(
+      &converter, LeadIn{}, plan.family == DecoderFamily::gb18030 ? four_byte_form : no_skip);
   write_trie(out, symbol, trie);
   generated->declarations << "extern const ByteTrie " << symbol << "_TRIE;\n";
   entry += ", &" + symbol + "_TRIE";
@@ -401,10 +513,7 @@ void generate_encoding(const EncodingPlan& plan, Generated* generated) {
     entry += ", nullptr, 0, " + symbol + "_RUN_LIST, " + symbol + "_RUN_COUNT";
   }
   close_iconv(&converter);
-  std::string& file = generated->files[plan.file];
-  if (file.empty()) file = file_header();
-  file += out.str();
-  generated->list << entry << "},\n";
+  append_to_file(plan, out.str(), entry, generated);
 }
 
 void write_file(const std::string& path, const std::string& text) {

@@ -49,6 +49,12 @@ extern const ByteTrie EUC_TW_TRIE;
 extern const ByteTrie GB18030_TRIE;
 extern const std::size_t GB18030_RUN_COUNT;
 extern const LinearRun* const GB18030_RUN_LIST;
+extern const ByteTrie* const* const ISO_2022_JP_CHARSET_LIST;
+extern const std::size_t ISO_2022_JP_CHARSET_COUNT;
+extern const ByteTrie* const* const ISO_2022_KR_CHARSET_LIST;
+extern const std::size_t ISO_2022_KR_CHARSET_COUNT;
+extern const ByteTrie* const* const ISO_2022_CN_CHARSET_LIST;
+extern const std::size_t ISO_2022_CN_CHARSET_COUNT;
 
 static const EncodingTables ENCODINGS[] = {
     {"UTF-8", DecoderFamily::utf8},
@@ -92,6 +98,9 @@ static const EncodingTables ENCODINGS[] = {
     {"BIG5", DecoderFamily::byte_trie, &BIG5_TRIE},
     {"EUC-TW", DecoderFamily::byte_trie, &EUC_TW_TRIE},
     {"GB18030", DecoderFamily::gb18030, &GB18030_TRIE, nullptr, 0, GB18030_RUN_LIST, GB18030_RUN_COUNT},
+    {"ISO-2022-JP", DecoderFamily::iso2022_jp, nullptr, nullptr, 0, nullptr, 0, ISO_2022_JP_CHARSET_LIST, ISO_2022_JP_CHARSET_COUNT},
+    {"ISO-2022-KR", DecoderFamily::iso2022_kr, nullptr, nullptr, 0, nullptr, 0, ISO_2022_KR_CHARSET_LIST, ISO_2022_KR_CHARSET_COUNT},
+    {"ISO-2022-CN", DecoderFamily::iso2022_cn, nullptr, nullptr, 0, nullptr, 0, ISO_2022_CN_CHARSET_LIST, ISO_2022_CN_CHARSET_COUNT},
 };
 
 std::span<const EncodingTables> all_encoding_tables() { return ENCODINGS; }
