@@ -54,9 +54,8 @@ std::size_t first_difference(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-// The reference keeps one converter an encoding open in a static map, as this target does, for
-// the life of the process; the map is destroyed before the leak check at exit runs, which would
-// then take its converters for leaks.
+// This target keeps one glibc converter an encoding open for the life of the process (see
+// converter_for); the leak check at exit would take them for leaks.
 extern "C" const char* __lsan_default_suppressions() { return "leak:iconv_open\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

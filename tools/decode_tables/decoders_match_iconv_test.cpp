@@ -73,10 +73,18 @@ void expect_none(const Differences& differences) {
   EXPECT_EQ(differences.count, 0u) << differences.encoding << differences.first;
 }
 
-std::vector<std::string> encoding_names() {
+std::vector<std::string> encoding_names(bool byte_tree_only) {
   std::vector<std::string> names;
-  for (const EncodingTables& tables : all_encoding_tables()) names.emplace_back(tables.name);
+  for (const EncodingTables& tables : all_encoding_tables()) {
+    if (!byte_tree_only || tables.trie != nullptr) names.emplace_back(tables.name);
+  }
   return names;
+}
+
+std::string test_name(const testing::TestParamInfo<std::string>& info) {
+  std::string name;
+  for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
 }
 
 // True when glibc calls `bytes` an incomplete character: the start of a longer one.
@@ -101,10 +109,11 @@ TEST_P(EveryEncoding, EveryByteAndBytePairDecodesAsInGlibc) {
 
 // Level by level, every byte after each prefix glibc calls an incomplete character, up to four
 // bytes, for the encodings read through a byte tree (GB18030's four-byte form has its own test).
-TEST_P(EveryEncoding, EveryLongerSequenceDecodesAsInGlibc) {
+class ByteTreeEncoding : public testing::TestWithParam<std::string> {};
+
+TEST_P(ByteTreeEncoding, EveryLongerSequenceDecodesAsInGlibc) {
   const std::string& encoding = GetParam();
   const EncodingTables* tables = find_encoding_tables(encoding);
-  if (tables->trie == nullptr) GTEST_SKIP() << "not read through a byte tree";
   Differences differences{encoding, 0, ""};
   IconvConverter converter;
   ASSERT_TRUE(open_iconv(encoding, &converter));
@@ -172,12 +181,10 @@ TEST_P(EveryEncoding, RandomMixedTextsDecodeAsInGlibc) {
   expect_none(differences);
 }
 
-INSTANTIATE_TEST_SUITE_P(Decoders, EveryEncoding, testing::ValuesIn(encoding_names()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name;
-                           for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Decoders, EveryEncoding, testing::ValuesIn(encoding_names(false)),
+                         test_name);
+INSTANTIATE_TEST_SUITE_P(Decoders, ByteTreeEncoding, testing::ValuesIn(encoding_names(true)),
+                         test_name);
 
 // GB18030's four-byte form: every lead, second, third and fourth byte in range, ten sequences
 // (one per fourth byte) decoded together, and one by one where glibc refuses any of them.

@@ -300,19 +300,14 @@ std::vector<LinearRun> build_four_byte_runs(IconvConverter* converter) {
   return runs;
 }
 
-// The source of one generated file, built up encoding by encoding.
-struct GeneratedFile {
-  std::ostringstream body;
-};
-
 std::string file_header() {
   return std::string("// Generated from the iconv of glibc ") + gnu_get_libc_version() +
          " by tools/decode_tables/generate_decode_tables.\n"
          "// Do not edit: run the generator again (see the README).\n"
          "#include \"decoding/decode_tables.h\"\n\n"
          "namespace {\n"
-         "constexpr std::uint32_t N = INVALID_SEQUENCE;\n"
-         "constexpr std::uint32_t X = NEXT_NODE;\n"
+         "[[maybe_unused]] constexpr std::uint32_t N = INVALID_SEQUENCE;\n"
+         "[[maybe_unused]] constexpr std::uint32_t X = NEXT_NODE;\n"
          "}  // namespace\n";
 }
 

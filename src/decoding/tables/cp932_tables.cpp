@@ -3,8 +3,8 @@
 #include "decoding/decode_tables.h"
 
 namespace {
-constexpr std::uint32_t N = INVALID_SEQUENCE;
-constexpr std::uint32_t X = NEXT_NODE;
+[[maybe_unused]] constexpr std::uint32_t N = INVALID_SEQUENCE;
+[[maybe_unused]] constexpr std::uint32_t X = NEXT_NODE;
 }  // namespace
 
 static const ByteTrieNode CP932_NODES[] = { {9814,N,0,255},

@@ -3,8 +3,8 @@
 #include "decoding/decode_tables.h"
 
 namespace {
-constexpr std::uint32_t N = INVALID_SEQUENCE;
-constexpr std::uint32_t X = NEXT_NODE;
+[[maybe_unused]] constexpr std::uint32_t N = INVALID_SEQUENCE;
+[[maybe_unused]] constexpr std::uint32_t X = NEXT_NODE;
 }  // namespace
 
 extern const ByteTrie ISO_8859_1_TRIE;
