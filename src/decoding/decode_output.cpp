@@ -1,5 +1,7 @@
 #include "decoding/decode_output.h"
 
+#include <algorithm>
+
 #include "os/memory_advice.h"
 
 std::size_t count_line_ends(std::string_view text) {
@@ -23,10 +25,13 @@ char* start_output(std::string* text, std::size_t input_size) {
   return text->data();
 }
 
-void make_room_for_block(std::string* text, const char* cursor, std::size_t block_size) {
+std::size_t start_block(std::string* text, const char* cursor, std::size_t start,
+                        std::size_t size) {
+  const std::size_t block_size = std::min(DECODE_BLOCK_SIZE, size - start);
   const auto written = static_cast<std::size_t>(cursor - text->data());
   const std::size_t needed = written + block_size * MAX_UTF8_BYTES_PER_INPUT_BYTE + OUTPUT_SLACK;
   if (text->size() < needed) text->resize(needed);
+  return start + block_size;
 }
 
 void finish_output(std::string* text, const char* cursor) {

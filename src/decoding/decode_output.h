@@ -22,9 +22,11 @@ inline constexpr std::size_t OUTPUT_SLACK = 16;
 // Starts the output of decoding `input_size` bytes into `text`; returns where to write.
 char* start_output(std::string* text, std::size_t input_size);
 
-// Makes room after `cursor` for the output of an input block of `block_size` bytes; the text
-// never moves, so `cursor` stays where to write.
-void make_room_for_block(std::string* text, const char* cursor, std::size_t block_size);
+// Starts the next input block, from `start` to at most DECODE_BLOCK_SIZE bytes further (the
+// bytes being `size` long), making room after `cursor` for its output; returns where it ends.
+// The text never moves, so `cursor` stays where to write.
+std::size_t start_block(std::string* text, const char* cursor, std::size_t start,
+                        std::size_t size);
 
 // Ends the output when `cursor` is one past its last byte.
 void finish_output(std::string* text, const char* cursor);

@@ -29,8 +29,7 @@ bool decode_gb18030(std::string_view text_bytes, const EncodingTables& tables, s
   char* cursor = start_output(out, size);
   std::size_t i = 0;
   while (i < size) {
-    const std::size_t block_end = i + std::min(DECODE_BLOCK_SIZE, size - i);
-    make_room_for_block(out, cursor, block_end - i);
+    const std::size_t block_end = start_block(out, cursor, i, size);
     while (i < block_end) {
       const std::uint32_t cell = root_cells[bytes[i]];
       if (cell <= LAST_CODE_POINT) {

@@ -52,8 +52,7 @@ bool decode_iso2022_jp(std::string_view text_bytes, const EncodingTables& tables
   char* cursor = start_output(out, size);
   std::size_t i = 0;
   while (i < size) {
-    const std::size_t block_end = i + std::min(DECODE_BLOCK_SIZE, size - i);
-    make_room_for_block(out, cursor, block_end - i);
+    const std::size_t block_end = start_block(out, cursor, i, size);
     while (i < block_end) {
       const unsigned char byte = bytes[i];
       if (byte == ESC) {
@@ -101,8 +100,7 @@ bool decode_iso2022_kr(std::string_view text_bytes, const EncodingTables& tables
   char* cursor = start_output(out, size);
   std::size_t i = 0;
   while (i < size) {
-    const std::size_t block_end = i + std::min(DECODE_BLOCK_SIZE, size - i);
-    make_room_for_block(out, cursor, block_end - i);
+    const std::size_t block_end = start_block(out, cursor, i, size);
     while (i < block_end) {
       const unsigned char byte = bytes[i];
       // glibc refuses 8-bit bytes before it looks at anything else.
@@ -160,8 +158,7 @@ bool decode_iso2022_cn(std::string_view text_bytes, const EncodingTables& tables
   char* cursor = start_output(out, size);
   std::size_t i = 0;
   while (i < size) {
-    const std::size_t block_end = i + std::min(DECODE_BLOCK_SIZE, size - i);
-    make_room_for_block(out, cursor, block_end - i);
+    const std::size_t block_end = start_block(out, cursor, i, size);
     while (i < block_end) {
       const unsigned char byte = bytes[i];
       // 7-bit, and glibc refuses DEL too, before it looks at anything else.

@@ -53,8 +53,7 @@ bool decode_with_trie(std::string_view text_bytes, const ByteTrie& trie, std::st
   char* cursor = start_output(out, size);
   std::size_t i = 0;
   while (i < size) {
-    const std::size_t block_end = i + std::min(DECODE_BLOCK_SIZE, size - i);
-    make_room_for_block(out, cursor, block_end - i);
+    const std::size_t block_end = start_block(out, cursor, i, size);
     while (i < block_end) {
       if (trie.ascii_as_is) {
         const std::size_t copied = copy_ascii_run(bytes, i, block_end, cursor);
@@ -105,8 +104,7 @@ bool decode_composing(std::string_view text_bytes, const EncodingTables& tables,
   char* open_base_start = nullptr;
   std::size_t i = 0;
   while (i < size) {
-    const std::size_t block_end = i + std::min(DECODE_BLOCK_SIZE, size - i);
-    make_room_for_block(out, cursor, block_end - i);
+    const std::size_t block_end = start_block(out, cursor, i, size);
     for (; i < block_end; ++i) {
       const std::uint32_t code_point = root_cells[bytes[i]];
       if (code_point > LAST_CODE_POINT) {

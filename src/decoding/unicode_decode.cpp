@@ -83,8 +83,7 @@ bool decode_utf16(std::string_view bytes, bool big_endian, std::string* out,
   char* cursor = start_output(out, n);
   std::size_t i = 0;
   while (i < n) {
-    const std::size_t block_end = i + std::min(DECODE_BLOCK_SIZE, n - i);
-    make_room_for_block(out, cursor, block_end - i);
+    const std::size_t block_end = start_block(out, cursor, i, n);
     while (i < block_end) {
       if (n - i < 2) return fail_output(out, cursor, bytes, i, true, failure);
       const std::uint32_t unit = read_unit(p + i, 2, big_endian);
@@ -112,8 +111,7 @@ bool decode_utf32(std::string_view bytes, bool big_endian, std::string* out,
   char* cursor = start_output(out, n);
   std::size_t i = 0;
   while (i < n) {
-    const std::size_t block_end = i + std::min(DECODE_BLOCK_SIZE, n - i);
-    make_room_for_block(out, cursor, block_end - i);
+    const std::size_t block_end = start_block(out, cursor, i, n);
     while (i < block_end) {
       if (n - i < 4) return fail_output(out, cursor, bytes, i, true, failure);
       const std::uint32_t value = read_unit(p + i, 4, big_endian);

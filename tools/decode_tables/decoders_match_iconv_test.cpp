@@ -7,71 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "decode_tables/decoder_comparison.h"
 #include "decode_tables/iconv_reference.h"
 #include "decoding/decode_tables.h"
 #include "decoding/strict_decode.h"
 
 namespace {
-
-std::string hex(std::string_view bytes) {
-  std::string text;
-  for (unsigned char byte : bytes) {
-    static const char DIGITS[] = "0123456789ABCDEF";
-    if (!text.empty()) text += ' ';
-    text += DIGITS[byte >> 4];
-    text += DIGITS[byte & 15];
-  }
-  return text;
-}
-
-// Compares the two decoders on `bytes`; returns a description of the first difference, or "".
-std::string difference(const std::string& encoding, std::string_view bytes) {
-  std::string ours_text;
-  std::string their_text;
-  DecodeFailure ours;
-  DecodeFailure theirs;
-  const bool ours_ok = decode_strictly(bytes, encoding, &ours_text, &ours);
-  const bool their_ok = decode_with_iconv(bytes, encoding, &their_text, &theirs);
-  if (ours_ok && their_ok) {
-    return ours_text == their_text ? "" : "different text";
-  }
-  if (ours_ok != their_ok) return ours_ok ? "glibc refuses, ours decodes" : "ours refuses, glibc decodes";
-  if (ours.unknown_encoding != theirs.unknown_encoding) return "name known to one only";
-  if (ours.offset != theirs.offset || ours.truncated != theirs.truncated) {
-    if (encoding == "UHC") {
-      IconvConverter converter;
-      open_iconv(encoding, &converter);
-      const bool departure = glibc_reports_past_the_character(&converter, bytes, ours, theirs);
-      close_iconv(&converter);
-      if (departure) return "";
-    }
-    return "ours stops at " + std::to_string(ours.offset) + (ours.truncated ? " (incomplete)" : "") +
-           ", glibc at " + std::to_string(theirs.offset) + (theirs.truncated ? " (incomplete)" : "");
-  }
-  if (ours.byte != theirs.byte || ours.line != theirs.line) return "different byte or line";
-  return "";
-}
-
-// Collects differences, reporting the first few of each encoding in full.
-struct Differences {
-  std::string encoding;
-  std::size_t count = 0;
-  std::string first;
-};
-
-void record(Differences* differences, std::string_view bytes, const std::string& what) {
-  if (differences->count < 5) differences->first += "\n  " + hex(bytes) + ": " + what;
-  ++differences->count;
-}
-
-void check(Differences* differences, std::string_view bytes) {
-  const std::string what = difference(differences->encoding, bytes);
-  if (!what.empty()) record(differences, bytes, what);
-}
-
-void expect_none(const Differences& differences) {
-  EXPECT_EQ(differences.count, 0u) << differences.encoding << differences.first;
-}
 
 std::vector<std::string> encoding_names(bool byte_tree_only) {
   std::vector<std::string> names;
@@ -101,10 +42,10 @@ TEST_P(EveryEncoding, EveryByteAndBytePairDecodesAsInGlibc) {
   Differences differences{GetParam(), 0, ""};
   for (int first = 0; first < 256; ++first) {
     const std::string one(1, static_cast<char>(first));
-    check(&differences, one);
-    for (int second = 0; second < 256; ++second) check(&differences, one + static_cast<char>(second));
+    check_against_glibc(&differences, one);
+    for (int second = 0; second < 256; ++second) check_against_glibc(&differences, one + static_cast<char>(second));
   }
-  expect_none(differences);
+  expect_no_differences(differences);
 }
 
 // Level by level, every byte after each prefix glibc calls an incomplete character, up to four
@@ -131,14 +72,14 @@ TEST_P(ByteTreeEncoding, EveryLongerSequenceDecodesAsInGlibc) {
         if (gb18030_four_byte_form) continue;
         std::string bytes = prefix;
         bytes.push_back(static_cast<char>(next));
-        if (length > 2) check(&differences, bytes);  // pairs are all checked above
+        if (length > 2) check_against_glibc(&differences, bytes);  // pairs are all checked above
         if (length < 4 && glibc_calls_incomplete(&converter, bytes)) longer.push_back(bytes);
       }
     }
     prefixes = std::move(longer);
   }
   close_iconv(&converter);
-  expect_none(differences);
+  expect_no_differences(differences);
 }
 
 // Random texts of valid characters, line ends, ASCII and stray bytes, whole and cut short.
@@ -173,12 +114,12 @@ TEST_P(EveryEncoding, RandomMixedTextsDecodeAsInGlibc) {
         bytes.push_back(static_cast<char>(random() % 256));
       }
     }
-    check(&differences, bytes);
+    check_against_glibc(&differences, bytes);
     for (std::size_t cut = 1; cut < bytes.size() && text % 8 == 0; ++cut) {
-      check(&differences, std::string_view(bytes).substr(0, cut));
+      check_against_glibc(&differences, std::string_view(bytes).substr(0, cut));
     }
   }
-  expect_none(differences);
+  expect_no_differences(differences);
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoders, EveryEncoding, testing::ValuesIn(encoding_names(false)),
@@ -198,14 +139,14 @@ TEST(Gb18030, EveryFourByteSequenceDecodesAsInGlibc) {
           group += {static_cast<char>(first), static_cast<char>(second), static_cast<char>(third),
                     static_cast<char>(fourth)};
         }
-        if (difference("GB18030", group).empty()) continue;
+        if (difference_from_glibc("GB18030", group).empty()) continue;
         for (std::size_t k = 0; k < group.size(); k += 4) {
-          check(&differences, std::string_view(group).substr(k, 4));
+          check_against_glibc(&differences, std::string_view(group).substr(k, 4));
         }
       }
     }
   }
-  expect_none(differences);
+  expect_no_differences(differences);
 }
 
 // UTF-16: every surrogate pair, a high surrogate's 1024 pairs decoded together.
@@ -221,9 +162,9 @@ TEST(Utf16, EverySurrogatePairDecodesAsInGlibc) {
     for (unsigned high = 0xD800; high <= 0xDBFF; ++high) {
       std::string text;
       for (unsigned low = 0xDC00; low <= 0xDFFF; ++low) text += unit(high) + unit(low);
-      check(&differences, text);
+      check_against_glibc(&differences, text);
     }
-    expect_none(differences);
+    expect_no_differences(differences);
   }
 }
 
@@ -244,13 +185,13 @@ TEST(Utf32, EveryValueDecodesAsInGlibc) {
       if (start >= 0xD800 && start < 0xE000) continue;
       std::string text;
       for (std::uint32_t value = start; value < start + 4096; ++value) text += unit(value);
-      check(&differences, text);
+      check_against_glibc(&differences, text);
     }
-    for (std::uint32_t value = 0xD7FF; value <= 0xE000; ++value) check(&differences, unit(value));
+    for (std::uint32_t value = 0xD7FF; value <= 0xE000; ++value) check_against_glibc(&differences, unit(value));
     for (std::uint32_t value : {0x110000u, 0x10FFFFu + 2, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
-      check(&differences, unit(value));
+      check_against_glibc(&differences, unit(value));
     }
-    expect_none(differences);
+    expect_no_differences(differences);
   }
 }
 
@@ -291,7 +232,7 @@ TEST(Utf8, DepartsFromGlibcOnlyBeyondTheLastCodePoint) {
              (ours.offset == beyond && !ours.truncated && beyond <= theirs.offset);
     }
     if (!same) {
-      record(&differences, bytes,
+      record_difference(&differences, bytes,
              "ours " + (ours_ok ? std::string("decodes") : "stops at " + std::to_string(ours.offset)) +
                  ", glibc " + std::to_string(static_cast<int>(theirs.outcome)) + " at " +
                  std::to_string(theirs.offset));
@@ -316,7 +257,7 @@ TEST(Utf8, DepartsFromGlibcOnlyBeyondTheLastCodePoint) {
     prefixes = std::move(longer);
   }
   close_iconv(&converter);
-  expect_none(differences);
+  expect_no_differences(differences);
 }
 
 // A name glibc does not know (uchardet's HZ-GB-2312) is one the decoders do not know either.

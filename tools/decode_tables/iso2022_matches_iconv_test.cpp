@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "decode_tables/decoder_comparison.h"
 #include "decode_tables/iconv_reference.h"
 #include "decoding/strict_decode.h"
 
@@ -55,62 +56,12 @@ const std::vector<StatefulEncoding>& stateful_encodings() {
   return encodings;
 }
 
-// The bytes in hexadecimal, the long texts' first bytes only.
-std::string hex(std::string_view bytes) {
-  constexpr std::size_t SHOWN = 48;
-  std::string text;
-  for (unsigned char byte : bytes.substr(0, SHOWN)) {
-    static const char DIGITS[] = "0123456789ABCDEF";
-    if (!text.empty()) text += ' ';
-    text += DIGITS[byte >> 4];
-    text += DIGITS[byte & 15];
-  }
-  if (bytes.size() > SHOWN) text += " ... (" + std::to_string(bytes.size()) + " bytes)";
-  return text;
-}
-
-// Compares covreport's decoder with glibc's on `bytes`; returns the difference, or "".
-std::string difference(const std::string& encoding, std::string_view bytes) {
-  std::string ours_text;
-  std::string their_text;
-  DecodeFailure ours;
-  DecodeFailure theirs;
-  const bool ours_ok = decode_strictly(bytes, encoding, &ours_text, &ours);
-  const bool their_ok = decode_with_iconv(bytes, encoding, &their_text, &theirs);
-  if (ours_ok != their_ok) return ours_ok ? "glibc refuses, ours decodes" : "ours refuses, glibc decodes";
-  if (ours_ok) return ours_text == their_text ? "" : "different text";
-  if (ours.offset != theirs.offset || ours.truncated != theirs.truncated) {
-    return "ours stops at " + std::to_string(ours.offset) + (ours.truncated ? " (incomplete)" : "") +
-           ", glibc at " + std::to_string(theirs.offset) + (theirs.truncated ? " (incomplete)" : "");
-  }
-  if (ours.byte != theirs.byte || ours.line != theirs.line) return "different byte or line";
-  return "";
-}
-
-// Collects the differences of one encoding, the first few in full.
-struct Differences {
-  std::string encoding;
-  std::size_t count = 0;
-  std::string first;
-};
-
-void check(Differences* differences, std::string_view bytes) {
-  const std::string what = difference(differences->encoding, bytes);
-  if (what.empty()) return;
-  if (differences->count < 5) differences->first += "\n  " + hex(bytes) + ": " + what;
-  ++differences->count;
-}
-
-void expect_none(const Differences& differences) {
-  EXPECT_EQ(differences.count, 0u) << differences.encoding << differences.first;
-}
-
 // Every sequence of one to `most` pieces.
 void check_every_run(Differences* differences, const std::vector<std::string>& pieces,
                      const std::string& before, std::size_t most) {
   if (most == 0) return;
   for (const std::string& piece : pieces) {
-    check(differences, before + piece);
+    check_against_glibc(differences, before + piece);
     check_every_run(differences, pieces, before + piece, most - 1);
   }
 }
@@ -123,11 +74,11 @@ TEST(Iso2022, EveryStateReadsEveryByteAndPairAsGlibc) {
     for (const std::string& state : encoding.states) {
       for (int first = 0; first < 256; ++first) {
         const std::string one = state + static_cast<char>(first);
-        check(&differences, one);
-        for (int second = 0; second < 256; ++second) check(&differences, one + static_cast<char>(second));
+        check_against_glibc(&differences, one);
+        for (int second = 0; second < 256; ++second) check_against_glibc(&differences, one + static_cast<char>(second));
       }
     }
-    expect_none(differences);
+    expect_no_differences(differences);
   }
 }
 
@@ -151,10 +102,10 @@ TEST(Iso2022, EscapeSequencesAndNearMissesReadAsInGlibc) {
     const std::string double_byte_state = encoding.name == "ISO-2022-JP" ? ESC + "$B" : SO;
     for (const std::string& before : {std::string(), double_byte_state}) {
       for (const std::string& escape : escapes) {
-        for (const char* after : {"", "0!", "0", "\n"}) check(&differences, before + escape + after);
+        for (const char* after : {"", "0!", "0", "\n"}) check_against_glibc(&differences, before + escape + after);
       }
     }
-    expect_none(differences);
+    expect_no_differences(differences);
   }
 }
 
@@ -163,7 +114,7 @@ TEST(Iso2022, EveryShortRunOfPiecesReadsAsInGlibc) {
   for (const StatefulEncoding& encoding : stateful_encodings()) {
     Differences differences{encoding.name, 0, ""};
     check_every_run(&differences, encoding.pieces, "", 4);
-    expect_none(differences);
+    expect_no_differences(differences);
   }
 }
 
@@ -175,17 +126,17 @@ TEST(Iso2022, MixedTextsCutAnywhereReadAsInGlibc) {
   for (const StatefulEncoding& encoding : stateful_encodings()) {
     Differences differences{encoding.name, 0, ""};
     for (const std::string& text : encoding.texts) {
-      for (std::size_t cut = 0; cut <= text.size(); ++cut) check(&differences, text.substr(0, cut));
+      for (std::size_t cut = 0; cut <= text.size(); ++cut) check_against_glibc(&differences, text.substr(0, cut));
       for (std::size_t shift = 0; shift < 4; ++shift) {
         std::string long_text(shift, 'a');
         while (long_text.size() < 2 * BLOCK + text.size()) long_text += text;
-        check(&differences, long_text);
+        check_against_glibc(&differences, long_text);
         for (std::size_t cut = BLOCK - 6; cut <= BLOCK + 6; ++cut) {
-          check(&differences, std::string_view(long_text).substr(0, cut));
+          check_against_glibc(&differences, std::string_view(long_text).substr(0, cut));
         }
       }
     }
-    expect_none(differences);
+    expect_no_differences(differences);
   }
 }
 
@@ -211,8 +162,8 @@ TEST(Iso2022, RandomTextsReadAsInGlibc) {
           bytes += static_cast<char>(random() % 256);
         }
       }
-      check(&differences, bytes);
+      check_against_glibc(&differences, bytes);
     }
-    expect_none(differences);
+    expect_no_differences(differences);
   }
 }
