@@ -43,7 +43,8 @@ TEST_P(EveryEncoding, EveryByteAndBytePairDecodesAsInGlibc) {
   for (int first = 0; first < 256; ++first) {
     const std::string one(1, static_cast<char>(first));
     check_against_glibc(&differences, one);
-    for (int second = 0; second < 256; ++second) check_against_glibc(&differences, one + static_cast<char>(second));
+    for (int second = 0; second < 256; ++second)
+      check_against_glibc(&differences, one + static_cast<char>(second));
   }
   expect_no_differences(differences);
 }
@@ -67,8 +68,8 @@ TEST_P(ByteTreeEncoding, EveryLongerSequenceDecodesAsInGlibc) {
     std::vector<std::string> longer;
     for (const std::string& prefix : prefixes) {
       for (int next = 0; next < 256; ++next) {
-        const bool gb18030_four_byte_form = tables->family == DecoderFamily::gb18030 &&
-                                            length == 2 && next >= 0x30 && next <= 0x39;
+        const bool gb18030_four_byte_form =
+            tables->family == DecoderFamily::gb18030 && length == 2 && next >= 0x30 && next <= 0x39;
         if (gb18030_four_byte_form) continue;
         std::string bytes = prefix;
         bytes.push_back(static_cast<char>(next));
@@ -187,7 +188,8 @@ TEST(Utf32, EveryValueDecodesAsInGlibc) {
       for (std::uint32_t value = start; value < start + 4096; ++value) text += unit(value);
       check_against_glibc(&differences, text);
     }
-    for (std::uint32_t value = 0xD7FF; value <= 0xE000; ++value) check_against_glibc(&differences, unit(value));
+    for (std::uint32_t value = 0xD7FF; value <= 0xE000; ++value)
+      check_against_glibc(&differences, unit(value));
     for (std::uint32_t value : {0x110000u, 0x10FFFFu + 2, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
       check_against_glibc(&differences, unit(value));
     }
@@ -232,10 +234,11 @@ TEST(Utf8, DepartsFromGlibcOnlyBeyondTheLastCodePoint) {
              (ours.offset == beyond && !ours.truncated && beyond <= theirs.offset);
     }
     if (!same) {
-      record_difference(&differences, bytes,
-             "ours " + (ours_ok ? std::string("decodes") : "stops at " + std::to_string(ours.offset)) +
-                 ", glibc " + std::to_string(static_cast<int>(theirs.outcome)) + " at " +
-                 std::to_string(theirs.offset));
+      record_difference(
+          &differences, bytes,
+          "ours " + (ours_ok ? std::string("decodes") : "stops at " + std::to_string(ours.offset)) +
+              ", glibc " + std::to_string(static_cast<int>(theirs.outcome)) + " at " +
+              std::to_string(theirs.offset));
     }
   };
   std::vector<std::string> prefixes;

@@ -160,7 +160,8 @@ std::string write_charsets(IconvConverter* converter, DecoderFamily family,
   std::vector<std::pair<TrieBuilder, std::string>> written;  // a tree and its symbol
   std::vector<std::string> list;
   for (const CharsetPlan& charset : charset_plans(family)) {
-    TrieBuilder trie = build_trie(converter, TrieQuestions{charset.lead_in, charset.start, own_bytes});
+    const TrieQuestions questions{charset.lead_in, charset.start, own_bytes};
+    TrieBuilder trie = build_trie(converter, questions);
     const auto same = std::find_if(written.begin(), written.end(), [&](const auto& earlier) {
       return same_trie(earlier.first, trie);
     });

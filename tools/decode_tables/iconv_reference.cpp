@@ -29,7 +29,12 @@ static void append_code_points(const char* utf8, std::size_t size, std::u32strin
   std::size_t i = 0;
   while (i < size) {
     const unsigned char lead = p[i];
-    int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : lead < 0xFC ? 5 : 6;
+    int length = lead < 0x80   ? 1
+                 : lead < 0xE0 ? 2
+                 : lead < 0xF0 ? 3
+                 : lead < 0xF8 ? 4
+                 : lead < 0xFC ? 5
+                               : 6;
     char32_t value = length == 1 ? lead : lead & (0x7F >> length);
     for (int k = 1; k < length && i + k < size; ++k) value = (value << 6) | (p[i + k] & 0x3F);
     out->push_back(value);
@@ -50,7 +55,8 @@ IconvAnswer ask_iconv(IconvConverter* converter, std::string_view bytes) {
   // is flushed (a character glibc holds back to join with a mark comes out there).
   const std::size_t result = iconv(handle, &in, &in_left, &written, &room);
   if (result == static_cast<std::size_t>(-1)) {
-    answer.outcome = errno == EINVAL ? IconvAnswer::Outcome::incomplete : IconvAnswer::Outcome::invalid;
+    answer.outcome =
+        errno == EINVAL ? IconvAnswer::Outcome::incomplete : IconvAnswer::Outcome::invalid;
     answer.offset = static_cast<std::size_t>(in - bytes.data());
   } else {
     iconv(handle, nullptr, nullptr, &written, &room);

@@ -37,8 +37,7 @@ const std::vector<StatefulEncoding>& stateful_encodings() {
       {"ISO-2022-JP",
        {ESC + "(B", ESC + "(J", ESC + "$@", ESC + "$B", ESC + "$B" + ESC + "(J"},
        {ESC + "(B", ESC + "(J", ESC + "$@", ESC + "$B", SO, "\n", "0!", "\\", ESC},
-       {ESC + "$B4X?t" + ESC + "(B,\"a\"\r\n" + ESC + "(J\\~" + ESC + "$@0!\n0\"" + ESC +
-            "(Bz\n",
+       {ESC + "$B4X?t" + ESC + "(B,\"a\"\r\n" + ESC + "(J\\~" + ESC + "$@0!\n0\"" + ESC + "(Bz\n",
         "a" + ESC + "$B%=!<%9\r\n" + ESC + "xy" + ESC + "(J|" + SO + "b" + ESC + "(B"}},
       {"ISO-2022-KR",
        {SO, ESC + "$)C", ESC + "$)C" + SO, SO + ESC + "$)C", SO + SI},
@@ -75,7 +74,8 @@ TEST(Iso2022, EveryStateReadsEveryByteAndPairAsGlibc) {
       for (int first = 0; first < 256; ++first) {
         const std::string one = state + static_cast<char>(first);
         check_against_glibc(&differences, one);
-        for (int second = 0; second < 256; ++second) check_against_glibc(&differences, one + static_cast<char>(second));
+        for (int second = 0; second < 256; ++second)
+          check_against_glibc(&differences, one + static_cast<char>(second));
       }
     }
     expect_no_differences(differences);
@@ -93,16 +93,19 @@ TEST(Iso2022, EscapeSequencesAndNearMissesReadAsInGlibc) {
       const std::string two = ESC + static_cast<char>(first) + static_cast<char>(second);
       escapes.push_back(two);
       if (first != '$') continue;
-      for (int third = 0x20; third <= 0x7F; ++third) escapes.push_back(two + static_cast<char>(third));
+      for (int third = 0x20; third <= 0x7F; ++third)
+        escapes.push_back(two + static_cast<char>(third));
     }
   }
-  for (int second = 0x20; second <= 0x7F; ++second) escapes.push_back(SS2 + static_cast<char>(second));
+  for (int second = 0x20; second <= 0x7F; ++second)
+    escapes.push_back(SS2 + static_cast<char>(second));
   for (const StatefulEncoding& encoding : stateful_encodings()) {
     Differences differences{encoding.name, 0, ""};
     const std::string double_byte_state = encoding.name == "ISO-2022-JP" ? ESC + "$B" : SO;
     for (const std::string& before : {std::string(), double_byte_state}) {
       for (const std::string& escape : escapes) {
-        for (const char* after : {"", "0!", "0", "\n"}) check_against_glibc(&differences, before + escape + after);
+        for (const char* after : {"", "0!", "0", "\n"})
+          check_against_glibc(&differences, before + escape + after);
       }
     }
     expect_no_differences(differences);
@@ -126,7 +129,8 @@ TEST(Iso2022, MixedTextsCutAnywhereReadAsInGlibc) {
   for (const StatefulEncoding& encoding : stateful_encodings()) {
     Differences differences{encoding.name, 0, ""};
     for (const std::string& text : encoding.texts) {
-      for (std::size_t cut = 0; cut <= text.size(); ++cut) check_against_glibc(&differences, text.substr(0, cut));
+      for (std::size_t cut = 0; cut <= text.size(); ++cut)
+        check_against_glibc(&differences, text.substr(0, cut));
       for (std::size_t shift = 0; shift < 4; ++shift) {
         std::string long_text(shift, 'a');
         while (long_text.size() < 2 * BLOCK + text.size()) long_text += text;

@@ -47,7 +47,9 @@ std::uint32_t intern_node(const Cells& node_cells, TrieBuilder* builder) {
 
 bool read_apart(const TrieQuestions& questions, const std::string& bytes) {
   const auto last = static_cast<unsigned char>(bytes.back());
-  if (bytes.size() == 1) return questions.first_bytes_read_apart.find(bytes[0]) != std::string::npos;
+  if (bytes.size() == 1) {
+    return questions.first_bytes_read_apart.find(bytes[0]) != std::string::npos;
+  }
   return bytes.size() == 2 && questions.gb18030_four_byte_form && last >= 0x30 && last <= 0x39;
 }
 
@@ -76,7 +78,9 @@ Cells node_cells(IconvConverter* converter, const TrieQuestions& questions,
       // the byte after it; the decoders report the character itself.
       result[byte] = INVALID_SEQUENCE;
     } else if (answer.outcome == Outcome::incomplete && answer.offset == questions.start) {
-      if (bytes.size() == 4) generation_fails(converter->encoding + ": longer than four bytes at " + hex_bytes(asked));
+      if (bytes.size() == 4) {
+        generation_fails(converter->encoding + ": longer than four bytes at " + hex_bytes(asked));
+      }
       result[byte] =
           NEXT_NODE | intern_node(node_cells(converter, questions, bytes, builder), builder);
     } else {
@@ -185,7 +189,8 @@ std::vector<LinearRun> build_four_byte_runs(IconvConverter* converter) {
       if (one.outcome == IconvAnswer::Outcome::decoded && one.code_points.size() == 1) {
         code_points[group + k] = one.code_points[0];
       } else if (one.outcome != IconvAnswer::Outcome::invalid || one.offset != 0) {
-        generation_fails("GB18030: unexpected answer for " + hex_bytes(four_byte_sequence(group + k)));
+        generation_fails("GB18030: unexpected answer for " +
+                         hex_bytes(four_byte_sequence(group + k)));
       }
     }
   }
