@@ -11,6 +11,9 @@ struct AtomicFile {
   std::string final_path;
   std::string temp_path;   // empty once committed or discarded
   FILE* stream = nullptr;  // the temporary file, opened for binary writing
+  // Set when the commit failed because another program holds the final file open (Windows
+  // will not replace a file a PDF viewer has open; Linux always can).
+  bool final_file_in_use = false;
 };
 
 // Creates a new, uniquely named temporary file in the folder of `final_path`, so that the

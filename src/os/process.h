@@ -10,6 +10,7 @@ struct ProgramEnd {
   bool killed = false;      // ended by a signal rather than by exiting
   int code = 0;             // the exit status, or the number of the signal
   std::string signal_name;  // the signal's description, when killed
+  std::string code_text;    // the exit status as the system writes it (hexadecimal on Windows)
 };
 
 // Where running a program failed.

@@ -49,9 +49,10 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
   }
   *failure = ProgramFailure::none;
   if (WIFSIGNALED(status)) {
-    *end = ProgramEnd{true, WTERMSIG(status), strsignal(WTERMSIG(status))};
+    *end = ProgramEnd{true, WTERMSIG(status), strsignal(WTERMSIG(status)), ""};
   } else {
-    *end = ProgramEnd{false, WIFEXITED(status) ? WEXITSTATUS(status) : -1, ""};
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    *end = ProgramEnd{false, code, "", std::to_string(code)};
   }
   return true;
 }

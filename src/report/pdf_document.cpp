@@ -78,6 +78,11 @@ std::string page_box() {
   return box;
 }
 
+// Windows will not replace a report a PDF viewer still shows; the user can do something about
+// it.
+constexpr std::string_view REPORT_IN_USE_MESSAGE =
+    "the file is open in another program; close it and run again";
+
 // Every failure names the report file, as the messages about the export name the export.
 std::string report_failure(const std::string& file_name, std::string_view what,
                            std::string_view why) {
@@ -248,7 +253,9 @@ bool save_document(ReportDocument* doc, std::string* err) {
   }
   // A write that failed inside QPDF without an exception fails the commit.
   if (!commit_atomic_file(&file, &failure)) {
-    *err = write_failure(doc->file_name, failure);
+    *err = file.final_file_in_use ? report_failure(doc->file_name, "cannot replace the report",
+                                                   REPORT_IN_USE_MESSAGE)
+                                  : write_failure(doc->file_name, failure);
     return false;
   }
   return true;

@@ -2,11 +2,13 @@
 // writes the PDF coverage report into the working folder.
 #include <chrono>
 #include <exception>
-#include <iostream>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "os/command_line.h"
+#include "os/console.h"
 #include "os/thread.h"
 #include "run/command_line.h"
 #include "run/exit_status.h"
@@ -31,21 +33,22 @@ constexpr std::string_view USAGE =
     "of undefine.zlcprj.\n";
 
 // Progress lines go out at once: the coverage tool writes to the same console.
-void progress(std::string_view line) { std::cout << line << std::endl; }
+void progress(std::string_view line) {
+  write_console(ConsoleStream::output, std::string(line) + "\n");
+}
 
 int fail(ExitStatus status, const std::string& message) {
-  std::cout.flush();
-  std::cerr << "covreport: error: " << message << std::endl;
+  write_console(ConsoleStream::error, "covreport: error: " + message + "\n");
   return static_cast<int>(status);
 }
 
 int run(const std::vector<std::string>& args) {
   switch (info_request(args)) {
     case InfoRequest::help:
-      std::cout << USAGE;
+      write_console(ConsoleStream::output, USAGE);
       return static_cast<int>(ExitStatus::ok);
     case InfoRequest::version:
-      std::cout << "covreport " << COVREPORT_VERSION << "\n";
+      write_console(ConsoleStream::output, std::string("covreport ") + COVREPORT_VERSION + "\n");
       return static_cast<int>(ExitStatus::ok);
     case InfoRequest::none:
       break;
@@ -66,9 +69,12 @@ int run(const std::vector<std::string>& args) {
   // in JST stamps the report with the later day.
   const RunDates dates = jst_dates(std::chrono::system_clock::now());
   std::string encoding;
-  if (!write_report(report_job(settings, dates), std::cout, &encoding, &err)) {
-    return fail(ExitStatus::run_failed, err);
-  }
+  // What the reading says of the export's lines comes out once the run is over, before any
+  // error: nothing else is written meanwhile.
+  std::ostringstream reading_notes;
+  const bool written = write_report(report_job(settings, dates), reading_notes, &encoding, &err);
+  if (!reading_notes.str().empty()) write_console(ConsoleStream::output, reading_notes.str());
+  if (!written) return fail(ExitStatus::run_failed, err);
   return static_cast<int>(ExitStatus::ok);
 }
 
@@ -77,7 +83,7 @@ int run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   use_one_heap_for_all_threads();
   try {
-    return run(std::vector<std::string>(argv + 1, argv + argc));
+    return run(program_arguments(argc, argv));
   } catch (const std::bad_alloc&) {
     return fail(ExitStatus::run_failed, "out of memory");
   } catch (const std::exception& error) {

@@ -32,7 +32,7 @@ bool run_coverage_tool(const std::vector<std::string>& args, std::string* err) {
            std::to_string(end.code) + " (" + end.signal_name + ")";
   } else {
     *err = invocation_text(args) + ": the coverage tool failed with exit status " +
-           std::to_string(end.code);
+           end.code_text;
   }
   return false;
 }

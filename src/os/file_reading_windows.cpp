@@ -1,0 +1,156 @@
+#include "os/file_reading.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "os/windows_text.h"
+
+namespace {
+
+// ReadFile takes at most 4 GiB a call; reads go in blocks of this size.
+constexpr DWORD READ_BLOCK_SIZE = DWORD{1} << 24;
+
+HANDLE open_for_reading(const std::string& path) {
+  // Others may go on reading and writing the file, as they may on Linux.
+  return CreateFileW(utf16_from_utf8(path).c_str(), GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+// The stamp of an open file; false for anything but a plain file (a folder, a device, a pipe).
+bool stamp_of(HANDLE file, FileStamp* stamp) {
+  if (GetFileType(file) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(file, &information)) return false;
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+  const std::uint64_t written =
+      (std::uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32) |
+      information.ftLastWriteTime.dwLowDateTime;  // in 100 ns steps
+  *stamp = FileStamp{information.dwVolumeSerialNumber,
+                     (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
+                     (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow,
+                     static_cast<std::int64_t>(written / 10000000),
+                     static_cast<std::int64_t>(written % 10000000) * 100};
+  return true;
+}
+
+// Reads into [buffer, buffer + capacity) until the end of the file or the buffer is full; false
+// with the system's error code on a failed read.
+bool read_fully(HANDLE file, char* buffer, std::size_t capacity, std::size_t* filled,
+                DWORD* error) {
+  *filled = 0;
+  while (*filled < capacity) {
+    const auto wanted =
+        static_cast<DWORD>(std::min<std::size_t>(capacity - *filled, READ_BLOCK_SIZE));
+    DWORD got = 0;
+    if (!ReadFile(file, buffer + *filled, wanted, &got, nullptr)) {
+      *error = GetLastError();
+      return false;
+    }
+    if (got == 0) break;
+    *filled += got;
+  }
+  return true;
+}
+
+char* fresh_pages(std::size_t size) {
+  return static_cast<char*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+}
+
+}  // namespace
+
+bool operator==(const FileStamp& a, const FileStamp& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modified_seconds == b.modified_seconds &&
+         a.modified_nanoseconds == b.modified_nanoseconds;
+}
+
+bool read_whole_file(const std::string& path, std::string* bytes, FileStamp* stamp,
+                     std::string* why) {
+  const HANDLE file = open_for_reading(path);
+  if (file == INVALID_HANDLE_VALUE) {
+    *why = system_error_text(GetLastError());
+    return false;
+  }
+  std::size_t expected = 0;
+  if (stamp_of(file, stamp)) expected = static_cast<std::size_t>(stamp->size);
+  bytes->clear();
+  // Sized from the file so that it is read with no regrowth; reading goes on to the end in case
+  // the file is longer than it said.
+  bytes->resize(expected + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes->size()) bytes->resize(std::max<std::size_t>(2 * bytes->size(), READ_BLOCK_SIZE));
+    std::size_t got = 0;
+    DWORD error = 0;
+    if (!read_fully(file, bytes->data() + filled, bytes->size() - filled, &got, &error)) {
+      *why = system_error_text(error);
+      CloseHandle(file);
+      return false;
+    }
+    filled += got;
+    if (filled < bytes->size()) break;
+  }
+  CloseHandle(file);
+  bytes->resize(filled);
+  return true;
+}
+
+bool read_file_into_pages(const std::string& path, char** pages, std::size_t* mapped_size,
+                          std::size_t* size, FileStamp* stamp) {
+  *pages = nullptr;
+  const HANDLE file = open_for_reading(path);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  if (!stamp_of(file, stamp)) {
+    CloseHandle(file);
+    return false;
+  }
+  const std::size_t capacity = static_cast<std::size_t>(stamp->size) + 1;
+  char* mapped = fresh_pages(capacity);
+  if (mapped == nullptr) {
+    CloseHandle(file);
+    return false;
+  }
+  std::size_t got = 0;
+  DWORD error = 0;
+  const bool read = read_fully(file, mapped, capacity, &got, &error);
+  CloseHandle(file);
+  // A file that filled the extra byte grew while it was read.
+  if (!read || got == capacity) {
+    unmap_pages(mapped, capacity);
+    return false;
+  }
+  *pages = mapped;
+  *mapped_size = capacity;
+  *size = got;
+  return true;
+}
+
+bool copy_into_pages(std::string_view bytes, char** pages, std::size_t* mapped_size) {
+  char* mapped = fresh_pages(bytes.size() + 1);
+  if (mapped == nullptr) return false;
+  if (!bytes.empty()) std::memcpy(mapped, bytes.data(), bytes.size());
+  *pages = mapped;
+  *mapped_size = bytes.size() + 1;
+  return true;
+}
+
+// Decommitted pages go back to the system; committed again at once, they read as zeros.
+void release_pages(char* pages, std::size_t from, std::size_t to) {
+  if (to <= from) return;
+  VirtualFree(pages + from, to - from, MEM_DECOMMIT);
+  VirtualAlloc(pages + from, to - from, MEM_COMMIT, PAGE_READWRITE);
+}
+
+void unmap_pages(char* pages, std::size_t mapped_size) {
+  (void)mapped_size;
+  if (pages != nullptr) VirtualFree(pages, 0, MEM_RELEASE);
+}
+
+std::size_t page_size() {
+  SYSTEM_INFO information{};
+  GetSystemInfo(&information);
+  return information.dwPageSize;
+}

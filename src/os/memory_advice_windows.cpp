@@ -1,0 +1,8 @@
+#include "os/memory_advice.h"
+
+// Windows gives large pages only to processes holding the lock-pages privilege, which a user's
+// command does not have: ordinary pages, which work the same.
+void prefer_huge_pages(void* start, std::size_t size) {
+  (void)start;
+  (void)size;
+}

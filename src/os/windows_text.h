@@ -1,0 +1,17 @@
+// Text between covreport (UTF-8) and the Windows API (UTF-16), and the system's reasons as
+// text. Used by the Windows implementations in this folder only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// `text` as UTF-16; bytes that are not UTF-8 become U+FFFD.
+std::wstring utf16_from_utf8(std::string_view text);
+
+// `text` as UTF-8; a lone surrogate becomes U+FFFD.
+std::string utf8_from_utf16(std::wstring_view text);
+
+// The reason for the system error `error` (a GetLastError() code): the C library's words for
+// the errors a run meets most (a missing file or folder, a denied access, a full disk), so that
+// messages read as they do on Linux; the system's own message otherwise.
+std::string system_error_text(unsigned long error);
