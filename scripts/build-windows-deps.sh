@@ -1,0 +1,305 @@
+#!/usr/bin/env bash
+# Builds what covreport links on Windows x64 (uchardet, and QPDF with libjpeg-turbo) and
+# GoogleTest for its tests: static libraries made with Debian's mingw-w64 from the Debian source
+# packages of exactly the versions the Linux build uses, installed into one prefix cached outside
+# the repository. Prints the prefix on its last line, alone on standard output, so that
+#   prefix=$(scripts/build-windows-deps.sh)
+# captures it; progress goes to standard error.
+#
+# The prefix is ${COVREPORT_CACHE:-~/.cache/covreport}/windows-deps/<key>, the key a hash of the
+# source versions, the versions of the cross compiler, the mingw runtime, zlib, cmake, ninja and
+# nasm, and the contents of the toolchain file and of this script: a later run with the same
+# key reuses the prefix, anything else builds a new one. <key>/covreport-deps.manifest lists
+# what the key was made from; the build logs stay in <key>/build-logs.
+#
+# Installs the Debian packages that are missing, and a deb-src entry when apt has none, with
+# sudo when not root. Nothing is fetched but Debian packages, through apt.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+script=$root/scripts/$(basename "$0")
+cache_root=${COVREPORT_CACHE:-$HOME/.cache/covreport}/windows-deps
+
+say() { echo "build-windows-deps: $*" >&2; }
+fail() { say "error: $*"; exit 1; }
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+# --- Packages of the build machine ---------------------------------------------------------
+
+PACKAGES=(
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev   # the cross compiler and the Windows API
+  libz-mingw-w64-dev                                # zlib for QPDF, already built for mingw
+  nasm                                              # libjpeg-turbo's SIMD code
+  cmake ninja-build pkg-config
+  dpkg-dev                                          # apt-get source unpacks with dpkg-source
+  wine64                                            # runs the .exe files here
+)
+# The packages whose versions change what is built, besides the sources themselves.
+KEYED_PACKAGES=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev libz-mingw-w64-dev cmake ninja-build nasm
+)
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  installed "$package" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  say "installing ${missing[*]}"
+  $sudo apt-get update -qq >&2
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >&2
+fi
+
+# --- The versions --------------------------------------------------------------------------
+
+# The Linux build links the -dev packages Debian ships; the Windows build is made from their
+# sources, so both builds run the same library code. Each line: source package, the binary
+# package it is read from.
+SOURCES=(
+  "libjpeg-turbo libjpeg62-turbo-dev"
+  "uchardet libuchardet-dev"
+  "qpdf libqpdf-dev"
+  "googletest libgtest-dev"
+)
+
+# The source version behind each binary package's candidate version, read with one call of
+# apt-cache policy and one of apt-cache show (each takes a second).
+binaries=()
+for entry in "${SOURCES[@]}"; do
+  read -r _ binary <<<"$entry"
+  binaries+=("$binary")
+done
+declare -A candidate
+while read -r binary candidate_version; do
+  candidate[$binary]=$candidate_version
+done < <(apt-cache policy "${binaries[@]}" |
+  awk '/^[^ ].*:$/ { name = substr($0, 1, length($0) - 1) }
+       $1 == "Candidate:" && $2 != "(none)" { print name, $2 }')
+wanted=()
+for binary in "${binaries[@]}"; do
+  [ -n "${candidate[$binary]:-}" ] || fail "apt knows no version of $binary"
+  wanted+=("$binary=${candidate[$binary]}")
+done
+# "Source: name (version)" where the source's version differs from the binary's (binNMUs).
+declare -A built_from
+while read -r binary source_version; do
+  built_from[$binary]=$source_version
+done < <(apt-cache show "${wanted[@]}" | awk '
+  /^Package:/ { package = $2; from = "" }
+  /^Source:/ && $3 ~ /^\(/ { from = substr($3, 2, length($3) - 2) }
+  /^Version:/ { version = $2 }
+  /^$/ && package != "" { print package, (from != "" ? from : version); package = "" }
+  END { if (package != "") print package, (from != "" ? from : version) }')
+
+declare -A version
+for entry in "${SOURCES[@]}"; do
+  read -r name binary <<<"$entry"
+  version[$name]=${built_from[$binary]:-}
+  [ -n "${version[$name]}" ] || fail "apt-cache show tells no version of $binary"
+done
+
+# --- deb-src ----------------------------------------------------------------------------------
+
+sources_known() {
+  local entry name
+  for entry in "${SOURCES[@]}"; do
+    read -r name _ <<<"$entry"
+    apt-cache showsrc --only-source "$name" 2>/dev/null |
+      grep -qxF "Version: ${version[$name]}" || return 1
+  done
+}
+
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+[ -n "$codename" ] || fail "no VERSION_CODENAME in /etc/os-release"
+parts=/etc/apt/sources.list.d/
+list=/etc/apt/sources.list
+eval "$(apt-config shell parts Dir::Etc::sourceparts/d list Dir::Etc::sourcelist/f)"
+
+# Writes, for every enabled deb entry of this release's suites, the deb-src entry with the same
+# URIs, suites, components and keyring: deb822 stanzas from *.sources, one-line entries from
+# sources.list and *.list. Third-party entries name suites of their own and are left out.
+write_source_entries() {
+  local deb822_files one_line_files stanzas lines
+  shopt -s nullglob
+  deb822_files=("$parts"*.sources)
+  one_line_files=("$parts"*.list)
+  shopt -u nullglob
+  [ -f "$list" ] && one_line_files+=("$list")
+  stanzas=$(awk -v codename="$codename" '
+    function flush(   i, n, words, ok) {
+      if (types ~ /(^| )deb( |$)/ && tolower(enabled) != "no") {
+        n = split(suites, words, " ")
+        for (i = 1; i <= n; i++)
+          if (words[i] == codename || index(words[i], codename "-") == 1) ok = 1
+        if (ok) printf "Types: deb-src\n%s\n\n", kept
+      }
+      types = suites = enabled = kept = field = ""
+    }
+    FNR == 1 { flush() }
+    /^[ \t]*$/ { flush(); next }
+    /^#/ { next }
+    /^[ \t]/ { if (field != "") kept = kept "\n" $0; next }
+    {
+      field = tolower(substr($0, 1, index($0, ":") - 1))
+      value = substr($0, index($0, ":") + 1); sub(/^[ \t]+/, "", value)
+      if (field == "types") { types = value; field = ""; next }
+      if (field == "enabled") { enabled = value; field = ""; next }
+      if (field == "suites") suites = value
+      kept = (kept == "" ? "" : kept "\n") $0
+    }
+    END { flush() }' "${deb822_files[@]}" </dev/null)
+  lines=$(awk -v codename="$codename" '
+    $1 == "deb" {
+      suite = $3
+      if ($2 ~ /^\[/) for (i = 2; i <= NF; i++) if ($i ~ /\]$/) { suite = $(i + 2); break }
+      if (suite == codename || index(suite, codename "-") == 1) { sub(/^deb/, "deb-src"); print }
+    }' "${one_line_files[@]}" </dev/null)
+  [ -n "$stanzas$lines" ] || fail "no deb entry for $codename found to make a deb-src entry from"
+  if [ -n "$stanzas" ]; then
+    say "adding ${parts}covreport-deb-src.sources"
+    printf '%s\n' "$stanzas" | $sudo tee "${parts}covreport-deb-src.sources" >/dev/null
+  fi
+  if [ -n "$lines" ]; then
+    say "adding ${parts}covreport-deb-src.list"
+    printf '%s\n' "$lines" | $sudo tee "${parts}covreport-deb-src.list" >/dev/null
+  fi
+}
+
+if ! sources_known; then
+  # A deb-src entry already there (whatever its file) whose index was never downloaded only
+  # needs an update.
+  if ! apt-get indextargets --format '$(RELEASE)' 'Created-By: Sources' 2>/dev/null |
+      grep -qxF "$codename"; then
+    write_source_entries
+  fi
+  say "updating apt's package lists for the source packages"
+  $sudo apt-get update -qq >&2
+  sources_known || fail "apt has no source package of: $(for e in "${SOURCES[@]}"; do
+    read -r n _ <<<"$e"; printf '%s=%s ' "$n" "${version[$n]}"; done)"
+fi
+
+# --- The cache key ----------------------------------------------------------------------------
+
+manifest() {
+  local entry name package
+  for entry in "${SOURCES[@]}"; do
+    read -r name _ <<<"$entry"
+    echo "source $name ${version[$name]}"
+  done
+  dpkg-query -W -f='package ${Package} ${Version}\n' "${KEYED_PACKAGES[@]}"
+  echo "file cmake/mingw-w64-x86_64.cmake $(sha256sum <"$toolchain" | cut -d' ' -f1)"
+  echo "file scripts/build-windows-deps.sh $(sha256sum <"$script" | cut -d' ' -f1)"
+}
+manifest_text=$(manifest)
+key=$(printf '%s\n' "$manifest_text" | sha256sum | cut -c1-16)
+prefix=$cache_root/$key
+
+mkdir -p "$cache_root"
+# Two runs with one key (a build and a test run started together) build it once.
+exec 9>"$prefix.lock"
+flock 9
+
+if [ -f "$prefix/covreport-deps.manifest" ]; then
+  say "reusing $prefix"
+  echo "$prefix"
+  exit 0
+fi
+
+# --- The build ----------------------------------------------------------------------------------
+
+say "building into $prefix"
+# The prefix is used where it was built: the pkg-config files name it, so it cannot be built
+# elsewhere and moved. The manifest, written last, marks it complete.
+rm -rf "$prefix" "$prefix.work"
+work=$prefix.work
+logs=$work/logs
+mkdir -p "$prefix" "$work" "$logs"
+jobs=$(nproc)
+started=$SECONDS
+
+# Runs a command with its output in logs/<name>.log, showing the log's end if it fails.
+logged() {
+  local log=$logs/$1.log
+  shift
+  if ! "$@" >>"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    fail "$* failed; the whole log is $log"
+  fi
+}
+
+# Fetches and unpacks a source package with Debian's patches applied; prints its folder.
+fetch() {
+  local name=$1 upstream
+  upstream=${version[$name]#*:}
+  upstream=${upstream%-*}
+  (cd "$work" && logged "$name" apt-get source --only-source "$name=${version[$name]}")
+  [ -d "$work/$name-$upstream" ] || fail "apt-get source $name left no folder $name-$upstream"
+  echo "$work/$name-$upstream"
+}
+
+configure() {
+  local name=$1 src=$2
+  shift 2
+  logged "$name" nice cmake -S "$src" -B "$work/build-$name" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCOVREPORT_WINDOWS_DEPS="$prefix" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release "$@"
+}
+
+build() {
+  local name=$1
+  shift
+  logged "$name" nice cmake --build "$work/build-$name" -j "$jobs" "$@"
+}
+
+step_started=$SECONDS
+step_done() { say "$1 ${version[$1]}: $((SECONDS - step_started)) s"; step_started=$SECONDS; }
+
+src=$(fetch libjpeg-turbo)
+# Without nasm libjpeg-turbo quietly leaves out its SIMD code; REQUIRE_SIMD makes that an error.
+configure libjpeg-turbo "$src" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
+  -DWITH_JAVA=OFF -DREQUIRE_SIMD=ON
+build libjpeg-turbo --target install
+step_done libjpeg-turbo
+
+src=$(fetch uchardet)
+configure uchardet "$src" -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC=ON -DBUILD_BINARY=OFF
+build uchardet --target install
+step_done uchardet
+
+src=$(fetch qpdf)
+# QPDF's configure checks link with Advapi32, which a case-sensitive file system does not have
+# (mingw's library is libadvapi32.a). Every check then fails without a word: no warnings, no
+# SIZEOF_SIZE_T, no fseeko, so that seeks fall back to fseek with a 32-bit long.
+advapi_line='list(APPEND CMAKE_REQUIRED_LIBRARIES Advapi32)'
+grep -qF "$advapi_line" "$src/CMakeLists.txt" ||
+  fail "qpdf's CMakeLists.txt no longer has '$advapi_line'; look at its checks again"
+sed -i "s/$advapi_line/list(APPEND CMAKE_REQUIRED_LIBRARIES advapi32)/" "$src/CMakeLists.txt"
+configure qpdf "$src" -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON \
+  -DUSE_IMPLICIT_CRYPTO=OFF -DREQUIRE_CRYPTO_NATIVE=ON -DREQUIRE_CRYPTO_OPENSSL=OFF \
+  -DREQUIRE_CRYPTO_GNUTLS=OFF -DBUILD_DOC=OFF -DINSTALL_MANUAL=OFF -DINSTALL_EXAMPLES=OFF
+grep -q '^HAVE_FSEEKO:INTERNAL=1$' "$work/build-qpdf/CMakeCache.txt" ||
+  fail "qpdf's configure checks failed (no fseeko); see $logs/qpdf.log"
+# The library alone: the command-line tools and their tests are not needed.
+build qpdf --target libqpdf
+# "Unspecified" holds lib/cmake/qpdf/qpdfConfig.cmake.
+for component in dev Unspecified; do
+  logged qpdf nice cmake --install "$work/build-qpdf" --component "$component"
+done
+step_done qpdf
+
+src=$(fetch googletest)
+configure googletest "$src" -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
+build googletest --target install
+step_done googletest
+
+mv "$logs" "$prefix/build-logs"
+rm -rf "$work"
+printf '%s\n' "$manifest_text" >"$prefix/covreport-deps.manifest"
+say "built in $((SECONDS - started)) s, $(du -sh "$prefix" | cut -f1)"
+echo "$prefix"
