@@ -10,24 +10,27 @@
 // Test hooks, read from the environment (the stand-in is test tooling, not part of covreport):
 //   ZELCOV_STANDIN_EXPORT=FILE   export FILE instead of the sample
 //   ZELCOV_STANDIN_NO_EXPORT=1   export nothing (and succeed)
-//   ZELCOV_STANDIN_EXIT=N        exit with status N without doing anything
-//   ZELCOV_STANDIN_SIGNAL=N      kill itself with signal N without doing anything
+//   ZELCOV_STANDIN_EXIT=N        exit with status N without doing anything (N may be hexadecimal,
+//                                as Windows crash codes are: 0xC0000005)
+//   ZELCOV_STANDIN_SIGNAL=N      kill itself with signal N without doing anything (Linux)
 //   ZELCOV_STANDIN_FAIL_ON=analyze|export   limit EXIT and SIGNAL to that kind of invocation
 //   ZELCOV_STANDIN_LOG=FILE      append each invocation's arguments, tab-separated, to FILE
 //   ZELCOV_STANDIN_AFTER_EXPORT=delete   write the export, then delete it, and succeed
 //   ZELCOV_STANDIN_AFTER_EXPORT=fail     write the export, then exit with status 1
 //   ZELCOV_STANDIN_AFTER_EXPORT=readonly-folder   write the export, then make its folder
 //                                        read-only (r-xr-xr-x), and succeed
-#include <sys/stat.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+#include "os/command_line.h"
 
 namespace {
 
@@ -39,10 +42,15 @@ std::string environment(const char* name) {
   return value ? value : "";
 }
 
+// A file name in UTF-8 as the system takes it (UTF-16 on Windows).
+std::filesystem::path file_path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 void log_invocation(const std::vector<std::string>& args) {
   const std::string log_path = environment("ZELCOV_STANDIN_LOG");
   if (log_path.empty()) return;
-  std::ofstream log(log_path, std::ios::app | std::ios::binary);
+  std::ofstream log(file_path(log_path), std::ios::app | std::ios::binary);
   for (std::size_t i = 0; i < args.size(); ++i) log << (i ? "\t" : "") << args[i];
   log << "\n";
 }
@@ -58,7 +66,9 @@ int injected_failure(std::string_view kind) {
     std::raise(std::atoi(signal_number.c_str()));
   }
   const std::string exit_status = environment("ZELCOV_STANDIN_EXIT");
-  if (!exit_status.empty()) return std::atoi(exit_status.c_str());
+  if (!exit_status.empty()) {
+    return static_cast<int>(std::strtoul(exit_status.c_str(), nullptr, 0));
+  }
   return -1;
 }
 
@@ -70,12 +80,12 @@ int write_export(const std::string& name) {
   }
   std::string source = environment("ZELCOV_STANDIN_EXPORT");
   if (source.empty()) source = SAMPLE_EXPORT;
-  std::ifstream in(source, std::ios::binary);
+  std::ifstream in(file_path(source), std::ios::binary);
   if (!in) {
     std::cerr << "ZelcovCmd: cannot read " << source << "\n";
     return IO_STATUS;
   }
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  std::ofstream out(file_path(name), std::ios::binary | std::ios::trunc);
   // Streaming an empty file would set the failure flag though nothing went wrong.
   if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
   out.close();
@@ -84,12 +94,18 @@ int write_export(const std::string& name) {
     return IO_STATUS;
   }
   const std::string after = environment("ZELCOV_STANDIN_AFTER_EXPORT");
-  if (after == "delete") std::remove(name.c_str());
+  std::error_code error;
+  if (after == "delete") std::filesystem::remove(file_path(name), error);
   if (after == "fail") return 1;
   if (after == "readonly-folder") {
-    const std::size_t slash = name.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-    if (chmod(folder.c_str(), 0555) != 0) return IO_STATUS;
+    std::filesystem::path folder = file_path(name).parent_path();
+    if (folder.empty()) folder = ".";
+    using std::filesystem::perms;
+    std::filesystem::permissions(folder,
+                                 perms::owner_read | perms::owner_exec | perms::group_read |
+                                     perms::group_exec | perms::others_read | perms::others_exec,
+                                 error);
+    if (error) return IO_STATUS;
   }
   return 0;
 }
@@ -97,7 +113,7 @@ int write_export(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = program_arguments(argc, argv);
   log_invocation(args);
   const bool analyze = args.size() == 2 && args[0] == "-analyze" &&
                        (args[1] == "all" || args[1] == "multiple");
