@@ -173,8 +173,8 @@ write_source_entries() {
 
 if ! sources_known; then
   # A deb-src entry already there (whatever its file) whose index was never downloaded only
-  # needs an update.
-  if ! apt-get indextargets --format '$(RELEASE)' 'Created-By: Sources' 2>/dev/null |
+  # needs an update; --no-release-info lists the indexes configured, downloaded or not.
+  if ! apt-get indextargets --no-release-info --format '$(RELEASE)' 'Created-By: Sources' |
       grep -qxF "$codename"; then
     write_source_entries
   fi
