@@ -17,7 +17,15 @@ for folder in /usr/share/poppler/cMap/Adobe-Japan1 /usr/local/share/poppler/cMap
 done
 [ -n "$cmap" ] || { echo "build-windows: poppler-data's UniJIS-UCS2-H is missing" >&2; exit 1; }
 
-nice cmake -S "$root" -B "$build" -G Ninja \
+# A new dependency prefix (another key) makes what the cache found in the old one stale, the
+# pkg-config results most of all, which are never looked up again: configure afresh then.
+fresh=()
+if [ -f "$build/CMakeCache.txt" ] &&
+    ! grep -qxF "UCHARDET_INCLUDEDIR:INTERNAL=$deps/include" "$build/CMakeCache.txt"; then
+  fresh=(--fresh)
+fi
+
+nice cmake "${fresh[@]}" -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCOVREPORT_WINDOWS_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release \
   -DCOVREPORT_UNIJIS_CMAP="$cmap"
