@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds covreport three times (plain; with AddressSanitizer and
-# UndefinedBehaviorSanitizer; with ThreadSanitizer) and runs every test in each build; then builds
-# the fuzz targets, replays their seeds and regression inputs, and fuzzes each for a minute.
+# UndefinedBehaviorSanitizer; with ThreadSanitizer) and runs every test in each build; then
+# cross-builds it for Windows and compares the reports covreport.exe makes under Wine with the
+# Linux build's; then builds the fuzz targets, replays their seeds and regression inputs, and
+# fuzzes each for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,6 +53,21 @@ fuzz_step() {
   fi
   grep -E "^stat::(number_of_executed_units|new_units_added)" "$log"
 }
+
+# The Windows build: cross-built with mingw-w64 against dependencies built once from Debian's
+# sources and cached outside the clone (scripts/build-windows-deps.sh), and run under wine64
+# with its own stand-in: every report it makes must equal the Linux build's byte for byte.
+started="$SECONDS"
+echo "== windows build"
+mkdir -p build-windows
+if ! scripts/build-windows.sh >build-windows/build.log 2>&1; then
+  tail -n 60 build-windows/build.log
+  echo "== windows build failed"
+  exit 1
+fi
+echo "== windows reports against the Linux build's"
+scripts/compare-windows-reports.sh build-test-plain build-windows
+echo "== windows build and comparison took $((SECONDS - started)) s"
 
 # FUZZ_SECONDS=0 only replays the corpora.
 fuzz_seconds="${FUZZ_SECONDS:-60}"
