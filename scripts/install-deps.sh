@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-ipafont-gothic                 # rendering reports to images in tests
   faketime                             # end-to-end tests of the date stamp
   clang-14 libclang-rt-14-dev          # fuzz targets (libFuzzer, sanitizers)
+  python3                              # the generated exports the Windows build is compared on
 )
 
 missing=()
