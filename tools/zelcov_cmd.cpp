@@ -55,21 +55,20 @@ void log_invocation(const std::vector<std::string>& args) {
   log << "\n";
 }
 
-// Applies the EXIT and SIGNAL hooks to an invocation of the given kind; returns the status to
-// exit with, or -1 to go on.
-int injected_failure(std::string_view kind) {
+// Applies the EXIT and SIGNAL hooks to an invocation of the given kind; true with the status to
+// exit with in *status (any value: a Windows crash code is negative as an int), false to go on.
+bool injected_failure(std::string_view kind, int* status) {
   const std::string fail_on = environment("ZELCOV_STANDIN_FAIL_ON");
-  if (!fail_on.empty() && fail_on != kind) return -1;
+  if (!fail_on.empty() && fail_on != kind) return false;
   const std::string signal_number = environment("ZELCOV_STANDIN_SIGNAL");
   if (!signal_number.empty()) {
     std::signal(std::atoi(signal_number.c_str()), SIG_DFL);
     std::raise(std::atoi(signal_number.c_str()));
   }
   const std::string exit_status = environment("ZELCOV_STANDIN_EXIT");
-  if (!exit_status.empty()) {
-    return static_cast<int>(std::strtoul(exit_status.c_str(), nullptr, 0));
-  }
-  return -1;
+  if (exit_status.empty()) return false;
+  *status = static_cast<int>(std::strtoul(exit_status.c_str(), nullptr, 0));
+  return true;
 }
 
 int write_export(const std::string& name) {
@@ -123,7 +122,7 @@ int main(int argc, char** argv) {
                  "       ZelcovCmd -export coverage FILE\n";
     return USAGE_STATUS;
   }
-  const int failure = injected_failure(analyze ? "analyze" : "export");
-  if (failure >= 0) return failure;
+  int status = 0;
+  if (injected_failure(analyze ? "analyze" : "export", &status)) return status;
   return analyze ? 0 : write_export(args[2]);
 }
