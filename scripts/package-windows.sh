@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Makes the Windows release archive dist/covreport-VERSION-windows-x64.zip: covreport.exe
+# (cross-built by scripts/build-windows.sh, stripped), a README for Windows users, and the
+# licence texts of every library linked into it, taken from Debian's copyright files of the
+# same source versions. The archive is the same byte for byte for the same executable.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+scripts/build-windows.sh >/dev/null
+version=$(sed -n 's/^project(covreport VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+name="covreport-$version-windows-x64"
+staging=$(mktemp -d)
+trap 'rm -rf "$staging"' EXIT
+mkdir -p "$staging/$name/licenses" dist
+
+x86_64-w64-mingw32-strip -o "$staging/$name/covreport.exe" build-windows/covreport.exe
+# Windows users read text with CR LF line ends.
+sed 's/$/\r/' packaging/windows/README.txt > "$staging/$name/README.txt"
+
+# Each library linked in, and the Debian package whose copyright file covers its source.
+licences=(
+  "qpdf:libqpdf29"
+  "uchardet:libuchardet0"
+  "libjpeg-turbo:libjpeg62-turbo"
+  "zlib:libz-mingw-w64"
+  "gcc-runtime-libstdc++-libgcc:gcc-mingw-w64-base"
+  "mingw-w64-runtime-winpthreads:mingw-w64-common"
+)
+for entry in "${licences[@]}"; do
+  library=${entry%%:*} package=${entry##*:}
+  copyright=/usr/share/doc/$package/copyright
+  [ -f "$copyright" ] || { echo "package-windows: $copyright is missing" >&2; exit 1; }
+  sed 's/$/\r/' "$copyright" > "$staging/$name/licenses/$library.txt"
+done
+
+# Stored in a fixed order with a fixed date, so that the archive depends on its contents only.
+python3 - "$staging" "$name" "dist/$name.zip" <<'PYTHON'
+import os, sys, zipfile
+staging, name, target = sys.argv[1:]
+paths = []
+for folder, _, files in os.walk(os.path.join(staging, name)):
+    paths += [os.path.join(folder, f) for f in files]
+with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
+    for path in sorted(paths):
+        info = zipfile.ZipInfo(os.path.relpath(path, staging), date_time=(2020, 1, 1, 0, 0, 0))
+        info.compress_type = zipfile.ZIP_DEFLATED
+        info.external_attr = 0o644 << 16
+        with open(path, "rb") as source:
+            archive.writestr(info, source.read())
+PYTHON
+echo "dist/$name.zip"
