@@ -8,8 +8,9 @@
 # RSS (from /usr/bin/time -v) and its ratio to the export's size, the report's size and page
 # count, whether all runs wrote byte-identical reports; and as yardsticks, measured in the same
 # run, the time to read the export (cat to /dev/null) and the time uchardet alone takes on it.
-# Then the targets at 1,000,000 rows, each as a figure, and the per-stage breakdown of the
-# 1,000,000-row export. Nothing passes or fails on time.
+# Then the targets at 1,000,000 rows, each as a figure, the per-stage breakdown of the
+# 1,000,000-row export, and the Windows build (scripts/build-windows.sh) run under wine64 on
+# it beside the Linux build. Nothing passes or fails on time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-5}"
@@ -141,3 +142,35 @@ echo
 echo "## Stages, 1,000,000 rows (median of $runs)"
 echo
 build-release/bench/stage_timing "$root/bench/cache/export_1000000.csv" "$runs"
+
+# The Windows build, cross-built here and run under Debian's wine64 on the same export: its
+# figures beside the Linux build's above, and whether its report is the Linux one byte for byte.
+echo
+echo "## The Windows build under Wine, $big rows (median of $runs)"
+echo
+scripts/build-windows.sh >/dev/null
+wine64=$(dpkg -L wine64 | grep '/wine64$' | head -n 1)
+export WINEPREFIX=${WINEPREFIX:-$HOME/.cache/covreport/wine} WINEDEBUG=-all
+echo "| kind | Windows wall median s | range s | peak RSS MB | Linux wall median s | Windows/Linux | same report |"
+echo "|---|---|---|---|---|---|---|"
+for kind in s m; do
+  work="bench/work/windows-$kind"
+  rm -rf "$work"; mkdir -p "$work"
+  walls=(); rss=()
+  for _ in $(seq "$runs"); do
+    rm -f "$work"/*.pdf
+    ln -f "$root/bench/cache/export_$big.csv" "$work/bench.csv"
+    (cd "$work" && WINEPATH="Z:${root//\//\\}\\build-windows\\tools" ZELCOV_STANDIN_NO_EXPORT=1 \
+      /usr/bin/time -v "$wine64" "$root/build-windows/covreport.exe" 2 "$kind" bench.zlcprj \
+      >/dev/null 2>time.txt)
+    walls+=("$(wall_of "$work/time.txt")")
+    rss+=("$(field_of "$work/time.txt" 'Maximum resident set size')")
+  done
+  wall_median=$(printf '%s\n' "${walls[@]}" | median)
+  same=no
+  cmp -s "$work"/*.pdf "bench/work/$big-$kind/report.1" && same=yes
+  printf '| %s | %.3f | %.3f–%.3f | %.1f | %.3f | %.2f | %s |\n' "$kind" "$wall_median" \
+    "$(printf '%s\n' "${walls[@]}" | minimum)" "$(printf '%s\n' "${walls[@]}" | maximum)" \
+    "$(calc "$(printf '%s\n' "${rss[@]}" | maximum) / 1024")" "${wall_of_run[$big-$kind]}" \
+    "$(calc "$wall_median / ${wall_of_run[$big-$kind]}")" "$same"
+done
