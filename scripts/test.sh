@@ -60,13 +60,16 @@ fuzz_step() {
 started="$SECONDS"
 echo "== windows build"
 mkdir -p build-windows
-if ! scripts/build-windows.sh >build-windows/build.log 2>&1; then
+if ! scripts/build-windows.sh --target covreport ZelcovCmd hold_file \
+    >build-windows/build.log 2>&1; then
   tail -n 60 build-windows/build.log
   echo "== windows build failed"
   exit 1
 fi
 echo "== windows reports against the Linux build's"
 scripts/compare-windows-reports.sh build-test-plain build-windows
+echo "== windows end-to-end tests"
+tests/windows/end_to_end.sh build-windows
 echo "== windows build and comparison took $((SECONDS - started)) s"
 
 # FUZZ_SECONDS=0 only replays the corpora.
