@@ -3,6 +3,8 @@
 #
 # One folder of src/: every x.cpp goes into the library covreport_<stage> and every x_test.cpp
 # into the test binary <stage>_tests, picked up by name, so adding a unit is adding its files.
+# Tests of what only one system has (umask, resource limits) are named x_posix_test.cpp or
+# x_windows_test.cpp and built on that system alone. EXCLUDE leaves out sources and tests.
 #
 # The stage's code and tests see only the folders of src/ it USES besides its own: headers
 # are included as "<folder>/x.h" through a folder of links made for the stage, so an include
@@ -11,7 +13,17 @@ function(covreport_stage stage)
   cmake_parse_arguments(STAGE "" "" "USES;LINKS;EXTRA_SOURCES;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(WIN32)
+    set(other_system posix)
+  else()
+    set(other_system windows)
+  endif()
+  file(GLOB other_system_tests CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*_${other_system}_test.cpp)
   list(REMOVE_ITEM sources ${tests} ${STAGE_EXCLUDE})
+  if(other_system_tests OR STAGE_EXCLUDE)
+    list(REMOVE_ITEM tests ${other_system_tests} ${STAGE_EXCLUDE})
+  endif()
 
   set(visible ${PROJECT_BINARY_DIR}/stage-includes/${stage})
   file(REMOVE_RECURSE ${visible})

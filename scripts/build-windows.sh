@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds covreport.exe and the ZelcovCmd.exe stand-in for Windows x64 into build-windows/
 # (Release, static, no DLL needed), after scripts/build-windows-deps.sh has built or found the
-# dependencies. Extra arguments go to the build step, e.g. a --target of the tests.
+# dependencies. `scripts/build-windows.sh all` builds the test binaries too, for
+#   WINEPREFIX=~/.cache/covreport/wine WINEDEBUG=-all ctest --test-dir build-windows
+# which runs them under Wine; other arguments go to the build step, e.g. --target base_tests.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,12 +27,18 @@ if [ -f "$build/CMakeCache.txt" ] &&
   fresh=(--fresh)
 fi
 
+# Building a test binary lists its tests by running it under Wine, in the prefix kept for that.
+export WINEPREFIX=${WINEPREFIX:-$HOME/.cache/covreport/wine} WINEDEBUG=${WINEDEBUG:--all}
+
 nice cmake "${fresh[@]}" -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCOVREPORT_WINDOWS_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release \
   -DCOVREPORT_UNIJIS_CMAP="$cmap"
 if [ $# -eq 0 ]; then
   set -- --target covreport ZelcovCmd
+elif [ "$1" = all ]; then
+  shift
+  set -- --target all "$@"
 fi
 nice cmake --build "$build" -j "$(nproc)" "$@"
 echo "$build/covreport.exe"

@@ -7,6 +7,7 @@
 #include "export/encoding_detect.h"
 #include "export/export_decode.h"
 #include "export/export_test_support.h"
+#include "support/system_reasons.h"
 #include "support/temp_folder.h"
 
 using namespace std::literals;
@@ -167,7 +168,7 @@ TEST(DecodeExport, MissingFileIsNamed) {
       decode_export(directory.path + "/absent.csv", "absent.csv", &decoded, &encoding, &err));
   EXPECT_EQ(err, "absent.csv: cannot read the export: No such file or directory");
   EXPECT_FALSE(decode_export(directory.path, "folder.csv", &decoded, &encoding, &err));
-  EXPECT_EQ(err, "folder.csv: cannot read the export: Is a directory");
+  EXPECT_EQ(err, std::string("folder.csv: cannot read the export: ") + FOLDER_AS_FILE_REASON);
 }
 
 // UTF-8 to CP932, as the coverage tool on Windows writes it.

@@ -1,9 +1,6 @@
 #include "report/pdf_document.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -14,6 +11,7 @@
 
 #include "report/pdf_readback_test_util.h"
 #include "support/files.h"
+#include "support/system_reasons.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -74,12 +72,13 @@ TEST(PdfDocument, FailedSaveLeavesNoTemporaryFileAndTheOldFileIntact) {
   }
   const struct {
     const char* file_name;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"missing/report.pdf", "missing/report.pdf: cannot write the report: No such file or directory"},
-      {"plain/report.pdf", "plain/report.pdf: cannot write the report: Not a directory"},
+      {"plain/report.pdf",
+       std::string("plain/report.pdf: cannot write the report: ") + THROUGH_A_FILE_REASON},
       // The temporary file is written, but cannot be renamed over a folder.
-      {"taken.pdf", "taken.pdf: cannot write the report: Is a directory"},
+      {"taken.pdf", std::string("taken.pdf: cannot write the report: ") + FOLDER_AS_FILE_REASON},
   };
   for (const auto& c : cases) {
     std::string err;
@@ -107,78 +106,6 @@ TEST(PdfDocument, BuildFailuresNameTheReportFile) {
   doc.pages = QPDFObjectHandle::newNull();
   EXPECT_FALSE(end_page(&doc, &err));
   EXPECT_TRUE(err.starts_with(page_failure) && err.size() > page_failure.size()) << err;
-}
-
-// The process umask as the kernel shows it in /proc/self/status, or -1 when it is not shown.
-int shown_umask(int status_fd) {
-  char buffer[4096];
-  const ssize_t got = pread(status_fd, buffer, sizeof buffer - 1, 0);
-  if (got <= 0) return -1;
-  buffer[got] = '\0';
-  const char* line = std::strstr(buffer, "\nUmask:");
-  if (line == nullptr) return -1;
-  return static_cast<int>(std::strtol(line + std::strlen("\nUmask:"), nullptr, 8));
-}
-
-struct UmaskWatch {
-  int status_fd = -1;
-  int expected = 0;
-  std::atomic<bool> watching{true};
-  std::atomic<int> unexpected{-1};  // the last other umask seen, if any
-  ~UmaskWatch() {
-    if (status_fd >= 0) close(status_fd);
-  }
-};
-
-void watch_umask(UmaskWatch* watch) {
-  while (watch->watching) {
-    const int mask = shown_umask(watch->status_fd);
-    if (mask != watch->expected) watch->unexpected = mask;
-  }
-}
-
-struct UmaskRestore {
-  mode_t previous = umask(0077);
-  ~UmaskRestore() { umask(previous); }
-};
-
-// The umask belongs to the whole process: if saving changed it even for a moment, a file that
-// another thread creates meanwhile would get the wrong permissions. The report itself gets what
-// the umask leaves of rw-rw-rw-.
-TEST(PdfDocument, SavingNeverChangesTheUmaskAndTheReportGetsWhatTheUmaskAllows) {
-  UmaskWatch watch;
-  watch.status_fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-  const bool shown = watch.status_fd >= 0 && shown_umask(watch.status_fd) >= 0;
-  if (!shown) GTEST_SKIP() << "/proc/self/status does not show the umask";
-  TempFolder folder(FolderRole::working);
-  UmaskRestore restore;
-  ReportDocument doc;
-  std::string err;
-  ASSERT_TRUE(create_document(&doc, "report.pdf", &err) && register_font(&doc, &err) &&
-              end_page(&doc, &err))
-      << err;
-  // Enough saves for the watching thread to catch a change that lasts two system calls.
-  constexpr int SAVES = 100;
-  const struct {
-    mode_t mask;
-    mode_t mode;
-  } cases[] = {{0022, 0644}, {0077, 0600}};
-  for (const auto& c : cases) {
-    umask(c.mask);
-    watch.expected = static_cast<int>(c.mask);
-    watch.watching = true;
-    std::thread watcher(watch_umask, &watch);
-    bool saved = true;
-    for (int i = 0; i < SAVES && saved; ++i) saved = save_document(&doc, &err);
-    watch.watching = false;
-    watcher.join();
-    EXPECT_TRUE(saved) << err;
-    EXPECT_EQ(watch.unexpected, -1) << "umask seen as " << std::oct << watch.unexpected;
-    struct stat status {};
-    ASSERT_EQ(stat("report.pdf", &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, c.mode) << std::oct << c.mask;
-    std::filesystem::remove("report.pdf");
-  }
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // Files read and written whole, for setting up a test and checking what it left.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// The path of UTF-8 text, whatever the system's narrow code page (Windows).
+std::filesystem::path utf8_path(const std::string& path);
+// The path as UTF-8 text.
+std::string utf8_text(const std::filesystem::path& path);
 // The bytes of the file, or "" when it cannot be read.
 std::string read_file(const std::string& path);
 // Replaces the file's bytes; throws when the file cannot be written, as the test cannot go on.

@@ -1,9 +1,7 @@
 #include "support/temp_folder.h"
 
-#include <stdlib.h>
-
-#include <cerrno>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "support/files.h"
@@ -22,26 +20,39 @@ void give_owner_rights(const fs::path& folder) {
   }
 }
 
+// A folder of a name nobody has taken: create_directory says whether it made the folder or
+// found one there, so a name another test or process holds is never shared.
+fs::path new_folder() {
+  static std::mt19937_64 names{std::random_device{}()};
+  const fs::path parent = fs::temp_directory_path();
+  constexpr int ATTEMPTS = 100;
+  for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+    const fs::path candidate = parent / ("covreport-test-" + std::to_string(names() % 1000000000));
+    std::error_code error;
+    if (fs::create_directory(candidate, error)) return candidate;
+    // Thrown rather than reported, so that the test stops before it writes anywhere else.
+    if (error) throw std::system_error(error, "cannot make a temporary folder");
+  }
+  throw std::runtime_error("cannot find a free name for a temporary folder");
+}
+
 }  // namespace
 
 TempFolder::TempFolder(FolderRole role) {
-  std::string pattern = (fs::temp_directory_path() / "covreport-test-XXXXXX").string();
-  // Thrown rather than reported, so that the test stops before it writes anywhere else.
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "cannot make a temporary folder");
-  }
-  path = pattern;
+  path = utf8_text(new_folder());
   if (role == FolderRole::working) {
-    previous_working_folder = fs::current_path().string();
-    fs::current_path(path);
+    previous_working_folder = utf8_text(fs::current_path());
+    fs::current_path(utf8_path(path));
   }
 }
 
 TempFolder::~TempFolder() {
   std::error_code ignored;
-  if (!previous_working_folder.empty()) fs::current_path(previous_working_folder, ignored);
-  give_owner_rights(path);
-  fs::remove_all(path, ignored);
+  if (!previous_working_folder.empty()) {
+    fs::current_path(utf8_path(previous_working_folder), ignored);
+  }
+  give_owner_rights(utf8_path(path));
+  fs::remove_all(utf8_path(path), ignored);
 }
 
 std::string TempFolder::write(const std::string& name, std::string_view bytes) const {
