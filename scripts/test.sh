@@ -55,17 +55,20 @@ fuzz_step() {
 }
 
 # The Windows build: cross-built with mingw-w64 against dependencies built once from Debian's
-# sources and cached outside the clone (scripts/build-windows-deps.sh), and run under wine64
-# with its own stand-in: every report it makes must equal the Linux build's byte for byte.
+# sources and cached outside the clone (scripts/build-windows-deps.sh), its unit tests run
+# under wine64, and run itself under wine64 with its own stand-in: every report it makes must
+# equal the Linux build's byte for byte.
 started="$SECONDS"
 echo "== windows build"
 mkdir -p build-windows
-if ! scripts/build-windows.sh --target covreport ZelcovCmd hold_file \
-    >build-windows/build.log 2>&1; then
+if ! scripts/build-windows.sh all >build-windows/build.log 2>&1; then
   tail -n 60 build-windows/build.log
   echo "== windows build failed"
   exit 1
 fi
+echo "== windows unit tests under Wine"
+WINEPREFIX=${WINEPREFIX:-$HOME/.cache/covreport/wine} WINEDEBUG=-all \
+  ctest --test-dir build-windows --output-on-failure -j"$jobs"
 echo "== windows reports against the Linux build's"
 scripts/compare-windows-reports.sh build-test-plain build-windows
 echo "== windows end-to-end tests"
