@@ -5,19 +5,6 @@
 #include "decode_tables/iconv_reference.h"
 #include "decoding/strict_decode.h"
 
-std::string hex_bytes(std::string_view bytes) {
-  constexpr std::size_t SHOWN = 48;
-  static const char DIGITS[] = "0123456789ABCDEF";
-  std::string text;
-  for (unsigned char byte : bytes.substr(0, SHOWN)) {
-    if (!text.empty()) text += ' ';
-    text += DIGITS[byte >> 4];
-    text += DIGITS[byte & 15];
-  }
-  if (bytes.size() > SHOWN) text += " ... (" + std::to_string(bytes.size()) + " bytes)";
-  return text;
-}
-
 static std::string stop_point(const DecodeFailure& failure) {
   return std::to_string(failure.offset) + (failure.truncated ? " (incomplete)" : "");
 }

@@ -6,9 +6,6 @@
 #include <string>
 #include <string_view>
 
-// The bytes in hexadecimal, a long text's first bytes only.
-std::string hex_bytes(std::string_view bytes);
-
 // Compares decode_strictly with glibc's decode on `bytes`: the same success and text, or the
 // same offset, kind of failure, byte and line; "" when they agree (or differ only where glibc
 // reports a refused character past it), else what differs.

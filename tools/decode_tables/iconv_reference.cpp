@@ -42,6 +42,19 @@ static void append_code_points(const char* utf8, std::size_t size, std::u32strin
   }
 }
 
+std::string hex_bytes(std::string_view bytes) {
+  constexpr std::size_t SHOWN = 48;
+  static const char DIGITS[] = "0123456789ABCDEF";
+  std::string text;
+  for (unsigned char byte : bytes.substr(0, SHOWN)) {
+    if (!text.empty()) text += ' ';
+    text += DIGITS[byte >> 4];
+    text += DIGITS[byte & 15];
+  }
+  if (bytes.size() > SHOWN) text += " ... (" + std::to_string(bytes.size()) + " bytes)";
+  return text;
+}
+
 IconvAnswer ask_iconv(IconvConverter* converter, std::string_view bytes) {
   auto handle = static_cast<iconv_t>(converter->handle);
   iconv(handle, nullptr, nullptr, nullptr, nullptr);

@@ -27,6 +27,10 @@ struct IconvConverter {
 bool open_iconv(const std::string& encoding, IconvConverter* converter);
 void close_iconv(IconvConverter* converter);
 
+// The bytes in hexadecimal, a long text's first bytes only: how the generator and the proofs
+// name a sequence glibc was asked about.
+std::string hex_bytes(std::string_view bytes);
+
 // Asks glibc, from the initial shift state, what `bytes` decode to.
 IconvAnswer ask_iconv(IconvConverter* converter, std::string_view bytes);
 

@@ -1,23 +1,11 @@
 #include "decode_tables/table_questions.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 void generation_fails(const std::string& what) { throw std::runtime_error(what); }
 
 namespace {
-
-std::string hex_bytes(const std::string& bytes) {
-  std::string text;
-  for (unsigned char byte : bytes) {
-    char part[4];
-    std::snprintf(part, sizeof part, "%02X", byte);
-    if (!text.empty()) text += ' ';
-    text += part;
-  }
-  return text;
-}
 
 ByteTrieNode packed_node(const Cells& node_cells, std::vector<std::uint32_t>* cells) {
   // The bytes outside first..last share the cell of byte 0x00 when byte 0xFF has it too.
