@@ -149,8 +149,8 @@ echo
 echo "## The Windows build under Wine, $big rows (median of $runs)"
 echo
 scripts/build-windows.sh >/dev/null
-wine64=$(dpkg -L wine64 | grep '/wine64$' | head -n 1)
-export WINEPREFIX=${WINEPREFIX:-$HOME/.cache/covreport/wine} WINEDEBUG=-all
+source scripts/wine-env.sh
+export WINEDEBUG=-all
 echo "| kind | Windows wall median s | range s | peak RSS MB | Linux wall median s | Windows/Linux | same report |"
 echo "|---|---|---|---|---|---|---|"
 for kind in s m; do
@@ -160,7 +160,7 @@ for kind in s m; do
   for _ in $(seq "$runs"); do
     rm -f "$work"/*.pdf
     ln -f "$root/bench/cache/export_$big.csv" "$work/bench.csv"
-    (cd "$work" && WINEPATH="Z:${root//\//\\}\\build-windows\\tools" ZELCOV_STANDIN_NO_EXPORT=1 \
+    (cd "$work" && WINEPATH="$(windows_path "$root/build-windows/tools")" ZELCOV_STANDIN_NO_EXPORT=1 \
       /usr/bin/time -v "$wine64" "$root/build-windows/covreport.exe" 2 "$kind" bench.zlcprj \
       >/dev/null 2>time.txt)
     walls+=("$(wall_of "$work/time.txt")")

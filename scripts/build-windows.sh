@@ -28,7 +28,8 @@ if [ -f "$build/CMakeCache.txt" ] &&
 fi
 
 # Building a test binary lists its tests by running it under Wine, in the prefix kept for that.
-export WINEPREFIX=${WINEPREFIX:-$HOME/.cache/covreport/wine} WINEDEBUG=${WINEDEBUG:--all}
+source "$root/scripts/wine-env.sh"
+export WINEDEBUG=${WINEDEBUG:--all}
 
 nice cmake "${fresh[@]}" -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \

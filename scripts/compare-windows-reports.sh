@@ -26,10 +26,8 @@ fi
 linux_build=$(cd "$linux_build" && pwd)
 windows_build=$(cd "$windows_build" && pwd)
 
-wine64=$(dpkg -L wine64 | grep '/wine64$' | head -n 1)
-export WINEPREFIX=${WINEPREFIX:-${COVREPORT_CACHE:-$HOME/.cache/covreport}/wine}
+source scripts/wine-env.sh
 export WINEDEBUG=-all
-mkdir -p "$WINEPREFIX"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -42,9 +40,6 @@ iconv -f CP932 -t UTF-8 "$generated" > "$work/utf8.csv"
 { printf '\xff\xfe'; iconv -f CP932 -t UTF-16LE "$generated"; } > "$work/utf16.csv"
 exports=("$root/examples/sample/sample_export.csv" "$root/$generated" "$work/utf8.csv"
          "$work/utf16.csv")
-
-# A Linux path as a Windows program under Wine sees it.
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # run_one SYSTEM EXPORT KIND FOLDER: runs that system's build in FOLDER on EXPORT; leaves there
 # the report, status.txt and printed.txt.

@@ -67,8 +67,8 @@ if ! scripts/build-windows.sh all >build-windows/build.log 2>&1; then
   exit 1
 fi
 echo "== windows unit tests under Wine"
-WINEPREFIX=${WINEPREFIX:-$HOME/.cache/covreport/wine} WINEDEBUG=-all \
-  ctest --test-dir build-windows --output-on-failure -j"$jobs"
+(source scripts/wine-env.sh &&
+  WINEDEBUG=-all ctest --test-dir build-windows --output-on-failure -j"$jobs")
 echo "== windows reports against the Linux build's"
 scripts/compare-windows-reports.sh build-test-plain build-windows
 echo "== windows end-to-end tests"

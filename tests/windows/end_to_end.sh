@@ -8,15 +8,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build-windows}" && pwd)
-wine64=$(dpkg -L wine64 | grep '/wine64$' | head -n 1)
-export WINEPREFIX=${WINEPREFIX:-${COVREPORT_CACHE:-$HOME/.cache/covreport}/wine}
+source "$root/scripts/wine-env.sh"
 export WINEDEBUG=-all
-mkdir -p "$WINEPREFIX"
 
 work=$(mktemp -d)
 holder=""
 trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 standin_folder=$(windows_path "$build/tools")
 failures=0
 
