@@ -57,7 +57,11 @@ TEST(FixtureEncoding, EveryCharacterAsGlibcWritesIt) {
     // The Japanese encodings end at the BMP; beyond it, only surrogate pairs are to be checked.
     for (std::uint32_t point = 1; point <= 0x10FFFF; point += point < 0x10000 ? 1 : 0x3FF) {
       if (point >= 0xD800 && point <= 0xDFFF) continue;
-      const std::string text = "a" + utf8_of(point) + utf8_of(point) + "z\n";
+      // Built by appending: gcc 12 warns falsely (-Wrestrict) on a literal + a temporary.
+      std::string text = "a";
+      text += utf8_of(point);
+      text += utf8_of(point);
+      text += "z\n";
       std::string ours;
       try {
         ours = encoded_from_tables(text, encoding);
