@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -34,6 +36,14 @@ std::string temp_suffix() {
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, ".tmp%08x", static_cast<unsigned>(seed));
   return suffix;
+}
+
+// Why a write to the stream failed. The C runtime keeps the system's error of a failed write;
+// when the disk took only part of the bytes it sets no system error, only ENOSPC.
+std::string write_failure_reason() {
+  if (_doserrno != 0) return system_error_text(_doserrno);
+  if (errno == ENOSPC) return system_error_text(ERROR_DISK_FULL);
+  return "write error";
 }
 
 // Windows refuses to replace a file another program holds open: a PDF viewer showing the
@@ -78,6 +88,9 @@ bool open_atomic_file(const std::string& final_path, AtomicFile* file, std::stri
     file->final_path = final_path;
     file->temp_path = std::move(temp_path);
     file->stream = stream;
+    // From here on a failed write leaves its reason in these, for commit_atomic_file.
+    errno = 0;
+    _doserrno = 0;
     return true;
   }
   *why = "File exists";
@@ -89,14 +102,14 @@ bool commit_atomic_file(AtomicFile* file, std::string* why) {
   if (std::fflush(file->stream) != 0 || std::ferror(file->stream) != 0) {
     // A writer's own last flush may ignore a failed write, a full disk among them (QPDF's
     // does): the stream's error flag still tells.
-    failure = "write error";
+    failure = write_failure_reason();
   } else {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file->stream)));
     if (!FlushFileBuffers(handle)) failure = system_error_text(GetLastError());
   }
   const int close_result = std::fclose(file->stream);
   file->stream = nullptr;
-  if (failure.empty() && close_result != 0) failure = "write error";
+  if (failure.empty() && close_result != 0) failure = write_failure_reason();
   if (failure.empty() &&
       !MoveFileExW(utf16_from_utf8(file->temp_path).c_str(),
                    utf16_from_utf8(file->final_path).c_str(),
