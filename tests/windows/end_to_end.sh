@@ -2,7 +2,9 @@
 # End-to-end tests of what only the Windows build does, run under Debian's wine64 with the
 # Windows stand-in (a Windows program under Wine cannot see a Linux child's exit code):
 # Japanese arguments and file names, the coverage tool found through PATH and never in the
-# working folder, a crash code, and a previous report held open by another program.
+# working folder, a crash code, a previous report held open by another program, a folder the
+# report cannot be written in and a full disk. (The end-to-end tests both builds share run
+# under Wine through ctest.)
 #
 # usage: tests/windows/end_to_end.sh [WINDOWS_BUILD]     (default build-windows)
 set -euo pipefail
@@ -13,7 +15,9 @@ export WINEDEBUG=-all
 
 work=$(mktemp -d)
 holder=""
-trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
+mounted=""
+trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; [ -n "$mounted" ] && umount "$mounted"
+      rm -rf "$work"' EXIT
 standin_folder=$(windows_path "$build/tools")
 failures=0
 
@@ -95,6 +99,69 @@ kill "$holder" 2>/dev/null || true
 wait "$holder" 2>/dev/null || true
 holder=""
 echo "held report: done"
+
+# The date covreport stamps on a report made now: today's in Japan.
+today=$(date -u -d '+9 hours' +%Y%m%d)
+report=engine_coverage_src_all_$today.pdf
+
+# A folder the report cannot be written in, though the export in it can (as when the folder
+# belongs to someone else): the run fails with the same message as on Linux, the earlier report
+# stays and no temporary file is left. Wine as root writes anywhere, so as root the run is made
+# by an unprivileged user, in a Wine prefix of its own (made on its first start, in seconds).
+case_folder=$work/readonly/project
+mkdir -p "$case_folder"
+printf 'an older report' > "$case_folder/$report"
+printf 'stale export' > "$case_folder/engine.csv"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  home=$work/readonly/home
+  mkdir -p "$home" "$work/readonly/programs"
+  cp "$build/covreport.exe" "$build/tools/ZelcovCmd.exe" "$work/readonly/programs/"
+  chmod 755 "$work" "$work/readonly"
+  chown -R 65534:65534 "$work/readonly"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups
+           env HOME="$home" WINEPREFIX="$home/prefix")
+  program=$work/readonly/programs/covreport.exe
+  program_path=$(windows_path "$work/readonly/programs")
+else
+  program=$build/covreport.exe
+  program_path=$standin_folder
+fi
+# The first start makes the prefix and says so; the run itself must print nothing else.
+(cd "$work/readonly" && "${as_user[@]}" "$wine64" "$program" --version >/dev/null 2>&1) || true
+chmod 555 "$case_folder"
+status=0
+(cd "$case_folder" && "${as_user[@]}" env WINEPATH="$program_path" "$wine64" "$program" 2 s engine.zlcprj \
+  >"$work/readonly/out.txt" 2>"$work/readonly/err.txt") || status=$?
+chmod 755 "$case_folder"
+[ "$status" -eq 1 ] || fail_case readonly "status $status: $(cat "$work/readonly/err.txt")"
+[ "$(cat "$work/readonly/err.txt")" = "covreport: error: $report: cannot write the report: Permission denied" ] ||
+  fail_case readonly "message: $(cat "$work/readonly/err.txt")"
+[ "$(cat "$case_folder/$report")" = "an older report" ] || fail_case readonly "the old report changed"
+[ "$(ls "$case_folder" | tr '\n' ' ')" = "engine.csv $report " ] ||
+  fail_case readonly "the folder holds: $(ls "$case_folder")"
+echo "read-only folder: done"
+
+# A disk too small for the report: the run fails with the same message as on Linux and leaves
+# the earlier report and no temporary file. Needs a small tmpfs, which only root can mount.
+case_folder=$work/full
+mkdir -p "$case_folder/disk"
+if mount -t tmpfs -o size=16k tmpfs "$case_folder/disk" 2>/dev/null; then
+  mounted=$case_folder/disk
+  printf 'an older report' > "$case_folder/disk/$report"
+  run_covreport "$case_folder" "$standin_folder" 2 s disk/engine.zlcprj
+  [ "$status" -eq 1 ] || fail_case full "status $status: $(cat "$case_folder/err.txt")"
+  [ "$(cat "$case_folder/err.txt")" = "covreport: error: disk/$report: cannot write the report: No space left on device" ] ||
+    fail_case full "message: $(cat "$case_folder/err.txt")"
+  [ "$(cat "$case_folder/disk/$report")" = "an older report" ] || fail_case full "the old report changed"
+  [ "$(ls "$case_folder/disk" | tr '\n' ' ')" = "engine.csv $report " ] ||
+    fail_case full "the disk holds: $(ls "$case_folder/disk")"
+  umount "$mounted"
+  mounted=""
+  echo "full disk: done"
+else
+  echo "full disk: skipped, a small tmpfs cannot be mounted here"
+fi
 
 if [ "$failures" -gt 0 ]; then
   echo "windows end-to-end: $failures failed" >&2
