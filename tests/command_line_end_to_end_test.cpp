@@ -12,7 +12,7 @@ namespace {
 
 // A fixed clock for the runs, so that file names are known in advance.
 constexpr const char* RUN_TIME_UTC = "2026-12-15 12:00:00";
-constexpr const char* RUN_DATE = "20261215";
+const std::string RUN_DATE = run_date("20261215");
 
 std::string standin_log(const TempFolder& folder) { return folder.path + "/standin.log"; }
 
@@ -76,14 +76,14 @@ TEST(CommandLineEndToEnd, ArgumentsDecideAnalysisExportAndReportName) {
 
 TEST(CommandLineEndToEnd, ForwardSlashesKeepTheirFolders) {
   TempFolder folder;
-  std::filesystem::create_directory(folder.path + "/proj");
+  std::filesystem::create_directory(utf8_path(folder.path + "/proj"));
   const ProcessResult result =
       run_covreport(logged_run(folder, {"0", "s", "proj/engine.zlcprj"}));
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(read_file(standin_log(folder)), "-analyze\tall\n-export\tcoverage\tproj/engine.csv\n");
   EXPECT_TRUE(file_exists(folder.path + "/proj/engine.csv"));
   EXPECT_EQ(pdf_files(folder.path + "/proj"),
-            std::vector<std::string>{std::string("engine_coverage_src_all_") + RUN_DATE + ".pdf"});
+            std::vector<std::string>{"engine_coverage_src_all_" + RUN_DATE + ".pdf"});
 }
 
 TEST(CommandLineEndToEnd, DateStampIsTheJstDate) {
@@ -93,7 +93,7 @@ TEST(CommandLineEndToEnd, DateStampIsTheJstDate) {
   const ProcessResult result = run_covreport(run);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(pdf_files(folder.path),
-            std::vector<std::string>{"engine_coverage_src_all_20261216.pdf"});
+            std::vector<std::string>{"engine_coverage_src_all_" + run_date("20261216") + ".pdf"});
 }
 
 TEST(CommandLineEndToEnd, HelpAndVersionStartNoTool) {
@@ -109,32 +109,34 @@ TEST(CommandLineEndToEnd, HelpAndVersionStartNoTool) {
 
 TEST(CommandLineEndToEnd, ToolFailuresEndTheRunWithoutReport) {
   TempFolder not_executable;
-  write_file(not_executable.path + "/ZelcovCmd", "#!/bin/sh\nexit 0\n");
+  write_file(not_executable.path + "/" + TOOL_FILE_NAME, "not a program\n");
+  std::vector<std::string> with_not_executable = system_folders();
+  with_not_executable.insert(with_not_executable.begin(), not_executable.path);
+  const ToolCrash crash = export_crash();
   struct Case {
     std::string name;
     std::vector<std::pair<std::string, std::string>> environment;
-    std::string path;
+    std::vector<std::string> path;
     std::string out;
     std::string err;
   };
   const Case cases[] = {
-      {"missing", {}, "/usr/bin:/bin", "all解析\n",
+      {"missing", {}, system_folders(), "all解析\n",
        "covreport: error: ZelcovCmd -analyze all: cannot start the coverage tool: not found on "
        "the PATH\n"},
-      {"not executable", {}, not_executable.path + ":/usr/bin:/bin", "all解析\n",
+      {"not executable", {}, with_not_executable, "all解析\n",
        "covreport: error: ZelcovCmd -analyze all: cannot start the coverage tool: not "
        "executable\n"},
-      {"analysis fails", {{"ZELCOV_STANDIN_EXIT", "3"}, {"ZELCOV_STANDIN_FAIL_ON", "analyze"}}, "",
+      {"analysis fails", {{"ZELCOV_STANDIN_EXIT", "3"}, {"ZELCOV_STANDIN_FAIL_ON", "analyze"}}, {},
        "all解析\n",
-       "covreport: error: ZelcovCmd -analyze all: the coverage tool failed with exit status 3\n"},
-      {"export fails", {{"ZELCOV_STANDIN_EXIT", "5"}, {"ZELCOV_STANDIN_FAIL_ON", "export"}}, "",
+       "covreport: error: ZelcovCmd -analyze all: the coverage tool failed with exit status " +
+           exit_status_text(3) + "\n"},
+      {"export fails", {{"ZELCOV_STANDIN_EXIT", "5"}, {"ZELCOV_STANDIN_FAIL_ON", "export"}}, {},
        "all解析\nエクスポート\n",
        "covreport: error: ZelcovCmd -export coverage engine.csv: the coverage tool failed with "
-       "exit status 5\n"},
-      {"export killed", {{"ZELCOV_STANDIN_SIGNAL", "9"}, {"ZELCOV_STANDIN_FAIL_ON", "export"}}, "",
-       "all解析\nエクスポート\n",
-       "covreport: error: ZelcovCmd -export coverage engine.csv: the coverage tool was killed by "
-       "signal 9 (Killed)\n"},
+       "exit status " + exit_status_text(5) + "\n"},
+      {"export crashes", crash.environment, {}, "all解析\nエクスポート\n",
+       "covreport: error: ZelcovCmd -export coverage engine.csv: " + crash.message_end + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,7 +167,7 @@ TEST(CommandLineEndToEnd, MissingExportEndsTheRunWithoutReport) {
       // A path ending in a backslash names no export; the stand-in, like a real tool, refuses.
       {{"2", "s", "C:\\work\\"}, {}, 2,
        "covreport: error: ZelcovCmd -export coverage \"\": the coverage tool failed with exit "
-       "status 64\n"},
+       "status " + exit_status_text(64) + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

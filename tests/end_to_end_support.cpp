@@ -1,65 +1,48 @@
 #include "end_to_end_support.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/files.h"
-#include "support/temp_folder.h"
-
-extern char** environ;
 
 std::string sample_export_path() { return SAMPLE_EXPORT; }
 std::string standin_folder() { return STANDIN_FOLDER; }
 
 ProcessResult run_covreport(const CovreportRun& run) {
-  std::vector<std::string> argv_text = run.launcher;
-  if (!run.utc_time.empty()) {
-    argv_text.insert(argv_text.end(), {"/usr/bin/faketime", run.utc_time});
+  ChildRun child;
+  child.working_folder = run.working_folder;
+  std::vector<std::string> launcher = run.launcher;
+  for (const std::string& entry : current_environment()) {
+    // The stand-in's hooks come from the run alone; Windows spells PATH as it likes.
+    const std::string name = entry.substr(0, entry.find('='));
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (upper == "PATH" || name.starts_with("ZELCOV_")) continue;
+    child.environment.push_back(entry);
   }
-  argv_text.push_back(COVREPORT_BINARY);
-  argv_text.insert(argv_text.end(), run.args.begin(), run.args.end());
-
-  std::vector<std::string> env_text;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string text = *entry;
-    if (text.rfind("PATH=", 0) == 0 || text.rfind("ZELCOV_", 0) == 0) continue;
-    env_text.push_back(text);
+  std::vector<std::string> folders = run.path;
+  if (folders.empty()) {
+    folders = system_folders();
+    folders.insert(folders.begin(), standin_folder());
   }
-  env_text.push_back("PATH=" + (run.path.empty() ? standin_folder() + ":/usr/bin:/bin" : run.path));
-  // libfaketime reads the given time in the zone TZ names; covreport itself ignores TZ.
-  env_text.push_back("TZ=UTC");
-  // libfaketime is preloaded ahead of the sanitizer runtime in sanitizer builds.
-  env_text.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-  for (const auto& [name, value] : run.environment) env_text.push_back(name + "=" + value);
-
-  std::vector<char*> argv;
-  for (std::string& arg : argv_text) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& entry : env_text) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-
-  const TempFolder capture;
-  const std::string out_path = capture.path + "/out";
-  const std::string err_path = capture.path + "/err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, run.working_folder.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  ProcessResult result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = shown_exit_status(status);
+  std::string path;
+  for (const std::string& folder : folders) {
+    if (!path.empty()) path += PATH_SEPARATOR;
+    path += folder;
   }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = read_file(out_path);
-  result.err = read_file(err_path);
-  return result;
+  child.environment.push_back("PATH=" + path);
+  if (!run.utc_time.empty()) set_run_clock(run.utc_time, &launcher, &child.environment);
+  for (const auto& [name, value] : run.environment) child.environment.push_back(name + "=" + value);
+
+  child.argv = launcher;
+  child.argv.push_back(COVREPORT_BINARY);
+  child.argv.insert(child.argv.end(), run.args.begin(), run.args.end());
+  return run_child(child);
+}
+
+void expect_failed_run(const ProcessResult& result, int status, const std::string& err,
+                       const std::string& folder, const std::vector<std::string>& entries) {
+  EXPECT_EQ(result.status, status);
+  EXPECT_EQ(result.err, err);
+  EXPECT_EQ(folder_entries(folder), entries);
 }

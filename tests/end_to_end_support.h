@@ -6,15 +6,16 @@
 #include <utility>
 #include <vector>
 
-#include "support/commands.h"
+#include "end_to_end_platform.h"
+#include "support/process_result.h"
 
 struct CovreportRun {
   std::vector<std::string> args;
   std::string working_folder;
   // Extra environment entries, e.g. {"ZELCOV_STANDIN_EXIT", "3"}; PATH is set from `path`.
   std::vector<std::pair<std::string, std::string>> environment;
-  // PATH for the run; empty means the stand-in's folder before the usual system folders.
-  std::string path;
+  // The folders of PATH for the run; empty means the stand-in's folder before the system's.
+  std::vector<std::string> path;
   // When set, the run's clock shows this UTC time ("2026-12-15 20:00:00").
   std::string utc_time;
   // When set, the command that runs covreport with the rest of the command line, e.g.
@@ -28,3 +29,8 @@ ProcessResult run_covreport(const CovreportRun& run);
 std::string sample_export_path();
 // The folder holding the stand-in.
 std::string standin_folder();
+
+// Checks a run that failed: its status, its one message and what the folder holds afterwards
+// (no temporary file left).
+void expect_failed_run(const ProcessResult& result, int status, const std::string& err,
+                       const std::string& folder, const std::vector<std::string>& entries);

@@ -1,7 +1,6 @@
-// What the machine can do to a run, end to end: a report folder that cannot be written, a
-// directory or a held file where the report goes, a full disk, a coverage tool that fails
-// after writing, and an export gone before it is read. A failed run ends with one message and
-// a non-zero status, leaves no temporary file behind and leaves an earlier report as it was.
+// What a POSIX machine can do to a run, end to end: a report folder that cannot be written, a
+// held read-only report and a full disk. A failed run ends with one message and a non-zero
+// status, leaves no temporary file behind and leaves an earlier report as it was.
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -33,63 +32,6 @@ CovreportRun run_in(const std::string& folder) {
   run.working_folder = folder;
   run.utc_time = RUN_TIME_UTC;
   return run;
-}
-
-void expect_failed_run(const ProcessResult& result, int status, const std::string& err,
-                       const std::string& folder, const std::vector<std::string>& entries) {
-  EXPECT_EQ(result.status, status);
-  EXPECT_EQ(result.err, err);
-  EXPECT_EQ(folder_entries(folder), entries);  // no temporary file left
-}
-
-TEST(FaultInjection, ToolAndExportFailuresLeaveTheEarlierReport) {
-  struct Case {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> environment;
-    int status;
-    std::string err;
-    std::vector<std::string> entries;
-  };
-  const Case cases[] = {
-      {"export crashes",
-       {{"ZELCOV_STANDIN_SIGNAL", "11"}, {"ZELCOV_STANDIN_FAIL_ON", "export"}},
-       2,
-       "covreport: error: ZelcovCmd -export coverage engine.csv: the coverage tool was killed "
-       "by signal 11 (Segmentation fault)\n",
-       {REPORT}},
-      // An export the tool wrote before it failed is not to be trusted.
-      {"export written, then the tool fails",
-       {{"ZELCOV_STANDIN_AFTER_EXPORT", "fail"}},
-       2,
-       "covreport: error: ZelcovCmd -export coverage engine.csv: the coverage tool failed with "
-       "exit status 1\n",
-       {"engine.csv", REPORT}},
-      {"export deleted before it is read",
-       {{"ZELCOV_STANDIN_AFTER_EXPORT", "delete"}},
-       1,
-       "covreport: error: engine.csv: cannot read the export: No such file or directory\n",
-       {REPORT}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempFolder folder;
-    write_file(folder.path + "/" + REPORT, EARLIER_REPORT);
-    CovreportRun run = run_in(folder.path);
-    run.environment = c.environment;
-    expect_failed_run(run_covreport(run), c.status, c.err, folder.path, c.entries);
-    EXPECT_TRUE(read_file(folder.path + "/" + REPORT) == EARLIER_REPORT);  // bytes, not printed
-  }
-}
-
-TEST(FaultInjection, ReportPathTakenByADirectory) {
-  TempFolder folder;
-  std::filesystem::create_directory(folder.path + "/" + REPORT);
-  write_file(folder.path + "/" + REPORT + "/kept", "kept");
-  expect_failed_run(run_covreport(run_in(folder.path)), 1,
-                    std::string("covreport: error: ") + REPORT +
-                        ": cannot write the report: Is a directory\n",
-                    folder.path, {"engine.csv", REPORT});
-  EXPECT_EQ(read_file(folder.path + "/" + REPORT + "/kept"), "kept");
 }
 
 // The coverage tool can write its export, then the folder turns read-only: the report cannot

@@ -8,14 +8,14 @@
 
 #include "end_to_end_support.h"
 #include "export/export_test_support.h"
-#include "support/commands.h"
+#include "report_text.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 constexpr const char* RUN_TIME_UTC = "2026-12-15 12:00:00";
-constexpr const char* REPORT_SUFFIX = "_coverage_mod_all_20261215.pdf";
+const std::string REPORT_SUFFIX = "_coverage_mod_all_" + run_date("20261215") + ".pdf";
 const std::string HEADER =
     "\"関数\",\"ソース\",\"モジュール\",\"有効TP総数\",\"通過(計算対象)\",\"C0\","
     "\"分岐ルート/TP数\",\"通過分岐ルート/TP\",\"C1\"\n";
@@ -57,16 +57,12 @@ Outcome run_with_export(const std::string& bytes, const std::string& kind = "m")
   outcome.result = run_covreport(run);
   outcome.entries = folder_entries(folder.path);
   const std::string report = folder.path + "/engine" + REPORT_SUFFIX;
-  if (file_exists(report)) {
-    const ProcessResult text = run_command("pdftotext -layout '" + report + "' -");
-    EXPECT_EQ(text.status, 0) << text.err;
-    outcome.report_text = squeezed(text.out);
-  }
+  if (file_exists(report) && REPORT_TEXT_READABLE) outcome.report_text = squeezed(report_text(report));
   return outcome;
 }
 
 const std::vector<std::string> NO_REPORT = {"engine.csv", "fixture.bin"};
-const std::vector<std::string> REPORT = {"engine.csv", "engine" + std::string(REPORT_SUFFIX),
+const std::vector<std::string> REPORT = {"engine.csv", "engine" + REPORT_SUFFIX,
                                          "fixture.bin"};
 
 void expect_failure(const Outcome& outcome, const std::string& message) {
@@ -79,6 +75,7 @@ void expect_report(const Outcome& outcome, const std::vector<std::string>& shown
   EXPECT_EQ(outcome.result.status, 0) << outcome.result.err;
   EXPECT_EQ(outcome.result.err, "");
   EXPECT_EQ(outcome.entries, REPORT);
+  if (!REPORT_TEXT_READABLE) return;
   for (const std::string& text : shown) {
     EXPECT_NE(outcome.report_text.find(text), std::string::npos)
         << "missing \"" << text << "\" in: " << outcome.report_text.substr(0, 2000);

@@ -41,30 +41,6 @@ bool find_on_path(const std::wstring& program, std::wstring* found) {
   return false;
 }
 
-// One argument as the C runtime splits it back out of a command line: quoted when it is empty
-// or holds a space, tab or quote, with the backslashes before a quote doubled.
-void append_argument(const std::wstring& argument, std::wstring* line) {
-  if (!line->empty()) *line += L' ';
-  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    *line += argument;
-    return;
-  }
-  *line += L'"';
-  std::size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"') backslashes = 2 * backslashes + 1;
-    line->append(backslashes, L'\\');
-    backslashes = 0;
-    *line += c;
-  }
-  line->append(2 * backslashes, L'\\');
-  *line += L'"';
-}
-
 }  // namespace
 
 bool run_program(const std::string& program, const std::vector<std::string>& args,
@@ -77,8 +53,8 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
     return false;
   }
   std::wstring command_line;
-  append_argument(wide_program, &command_line);
-  for (const std::string& arg : args) append_argument(utf16_from_utf8(arg), &command_line);
+  append_command_line_argument(wide_program, &command_line);
+  for (const std::string& arg : args) append_command_line_argument(utf16_from_utf8(arg), &command_line);
 
   // The tool shares the console and the standard streams, as on Linux.
   STARTUPINFOW startup{};

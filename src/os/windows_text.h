@@ -15,3 +15,8 @@ std::string utf8_from_utf16(std::wstring_view text);
 // the errors a run meets most (a missing file or folder, a denied access, a full disk), so that
 // messages read as they do on Linux; the system's own message otherwise.
 std::string system_error_text(unsigned long error);
+
+// Appends `argument` to a command line so that the C runtime of the program started splits it
+// back out as it was: quoted when it is empty or holds a blank or quote, with the backslashes
+// before a quote doubled.
+void append_command_line_argument(const std::wstring& argument, std::wstring* line);

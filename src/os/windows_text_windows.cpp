@@ -60,3 +60,25 @@ std::string system_error_text(unsigned long error) {
   }
   return text;
 }
+
+void append_command_line_argument(const std::wstring& argument, std::wstring* line) {
+  if (!line->empty()) *line += L' ';
+  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    *line += argument;
+    return;
+  }
+  *line += L'"';
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == L'"') backslashes = 2 * backslashes + 1;
+    line->append(backslashes, L'\\');
+    backslashes = 0;
+    *line += c;
+  }
+  line->append(2 * backslashes, L'\\');
+  *line += L'"';
+}

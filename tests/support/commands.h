@@ -3,11 +3,7 @@
 
 #include <string>
 
-struct ProcessResult {
-  int status = -1;  // exit status, or 128 + signal number
-  std::string out;
-  std::string err;
-};
+#include "support/process_result.h"
 
 // Runs the command line with /bin/sh and collects its exit status and both outputs apart.
 ProcessResult run_command(const std::string& command_line);

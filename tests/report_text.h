@@ -1,0 +1,13 @@
+// The text of a report as a reader's text extraction shows it, row by row. The reader is
+// poppler's pdftotext, a program of the Linux build machine; a Windows test under Wine could
+// start it but would never see its exit status, so there the report's text is not read: the
+// Windows build's reports are compared with the Linux build's byte for byte instead.
+#pragma once
+
+#include <string>
+
+// Whether report_text can read reports on this system.
+extern const bool REPORT_TEXT_READABLE;
+
+// pdftotext -layout's text of the report; fails the test when pdftotext fails.
+std::string report_text(const std::string& pdf);

@@ -1,0 +1,5 @@
+#include "report_text.h"
+
+const bool REPORT_TEXT_READABLE = false;
+
+std::string report_text(const std::string&) { return ""; }
