@@ -20,7 +20,7 @@ fi
 build="$(cd "$build" && pwd)"
 
 mkdir -p bench/cache
-generated=(100000:25 1000000:25 100000:1)
+generated=(100000:25 1000000:25 100000:1 1000000:1 10000000:25)
 for entry in "${generated[@]}"; do
   rows="${entry%%:*}" per_source="${entry##*:}"
   file="bench/cache/export_${rows}_per_source_${per_source}.csv"

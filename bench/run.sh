@@ -7,10 +7,15 @@
 # Prints, per size and kind: median and range of wall time, median user and system CPU, peak
 # RSS (from /usr/bin/time -v) and its ratio to the export's size, the report's size and page
 # count, whether all runs wrote byte-identical reports; and as yardsticks, measured in the same
-# run, the time to read the export (cat to /dev/null) and the time uchardet alone takes on it.
-# Then the targets at 1,000,000 rows, each as a figure, the per-stage breakdown of the
-# 1,000,000-row export, and the Windows build (scripts/build-windows.sh) run under wine64 on
-# it beside the Linux build. Nothing passes or fails on time.
+# run, the time to read the export (cat to /dev/null) and the time the uchardet command takes on
+# it. Then the targets, each figure beside its yardstick taken in the same run: the 1,000,000-row
+# source report against libuchardet alone fed the whole export (bench/uchardet_alone.cpp), on
+# both cores and pinned to one; peak RSS against the export's size; the export where every
+# function has a source of its own (15 times the pages) against the typical one; a
+# 10,000,000-row export (one run; generated once, about 700 MB in bench/cache). Then the
+# per-stage breakdown of the 1,000,000-row export, and the Windows build
+# (scripts/build-windows.sh) run under wine64 on it beside the Linux build. Nothing passes or
+# fails on time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-5}"
@@ -18,7 +23,7 @@ sizes=(10000 100000 1000000)
 
 scripts/install-deps.sh
 extras=()
-for package in time uchardet python3 bc; do
+for package in time uchardet python3 bc util-linux; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     extras+=("$package")
 done
@@ -28,7 +33,7 @@ if [ ${#extras[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-release -j"$(nproc)" --target covreport ZelcovCmd stage_timing >/dev/null
+cmake --build build-release -j"$(nproc)" --target covreport ZelcovCmd stage_timing uchardet_alone >/dev/null
 
 mkdir -p bench/cache bench/work
 for size in "${sizes[@]}"; do
@@ -112,32 +117,120 @@ for size in "${sizes[@]}"; do
 done
 verdict() { awk "BEGIN {print ($1) ? \"met\" : \"NOT met\"}"; }
 big=1000000; mid=100000
+# One timed run of covreport KIND on EXPORT in the folder WORK, after the command given as the
+# rest (e.g. taskset -c 0), or none; /usr/bin/time's figures land in WORK/time.txt.
+time_covreport() {
+  local work=$1 export_file=$2 kind=$3
+  shift 3
+  mkdir -p "$work"
+  rm -f "$work"/*.pdf
+  ln -f "$export_file" "$work/bench.csv"
+  (cd "$work" && PATH="$root/build-release/tools:$PATH" ZELCOV_STANDIN_NO_EXPORT=1 \
+    /usr/bin/time -v "$@" "$root/build-release/covreport" 2 "$kind" bench.zlcprj \
+    >/dev/null 2>time.txt)
+}
+# One timed run of the yardstick, libuchardet alone on the whole export, after the command given.
+time_uchardet_alone() {
+  local work=$1 export_file=$2
+  shift 2
+  mkdir -p "$work"
+  /usr/bin/time -v "$@" "$root/build-release/bench/uchardet_alone" "$export_file" \
+    >/dev/null 2>"$work/time.txt"
+}
+median_of() { printf '%s\n' "$@" | median; }
+
 echo
-echo "## Targets at $big rows"
+echo "## Targets"
 echo
-echo "| target | figure | limit | verdict |"
-echo "|---|---|---|---|"
-wall_s=${wall_of_run[$big-s]}
-printf '| source report, median wall time | %.3f s | 1.5 s | %s |\n' "$wall_s" "$(verdict "$wall_s <= 1.5")"
-printf '| source report against uchardet alone (%.3f s) | %.2f× | 2× | %s |\n' \
-  "${uchardet_of_size[$big]}" "$(calc "$wall_s / ${uchardet_of_size[$big]}")" \
-  "$(verdict "$wall_s <= 2 * ${uchardet_of_size[$big]}")"
+echo "Each ratio is taken from runs interleaved in this benchmark run (median of $runs)."
+echo
+big_export="$root/bench/cache/export_$big.csv"
+pages_export="$root/bench/cache/export_${big}_per_source_1.csv"
+[ -f "$pages_export" ] || python3 bench/generate_export.py "$big" "$pages_export" 1 1
+scale=10000000
+scale_export="$root/bench/cache/export_${scale}_per_source_25.csv"
+[ -f "$scale_export" ] || python3 bench/generate_export.py "$scale" "$scale_export" 1 25
+
+# The run against detection alone, on both cores and pinned to one.
+alone=(); run=(); alone_pinned=(); run_pinned=()
+for _ in $(seq "$runs"); do
+  time_uchardet_alone bench/work/alone "$big_export"
+  alone+=("$(wall_of bench/work/alone/time.txt)")
+  time_covreport bench/work/target-s "$big_export" s
+  run+=("$(wall_of bench/work/target-s/time.txt)")
+  time_uchardet_alone bench/work/alone "$big_export" taskset -c 0
+  alone_pinned+=("$(wall_of bench/work/alone/time.txt)")
+  time_covreport bench/work/target-s "$big_export" s taskset -c 0
+  run_pinned+=("$(wall_of bench/work/target-s/time.txt)")
+done
+# Pages as cheap as rows: the export where every function has a source of its own, beside the
+# typical one of as many rows.
+declare -A page_wall page_rss
+for kind in s m; do
+  typical=(); many=(); many_rss=()
+  for _ in $(seq "$runs"); do
+    time_covreport "bench/work/typical-$kind" "$big_export" "$kind"
+    typical+=("$(wall_of "bench/work/typical-$kind/time.txt")")
+    time_covreport "bench/work/pages-$kind" "$pages_export" "$kind"
+    many+=("$(wall_of "bench/work/pages-$kind/time.txt")")
+    many_rss+=("$(field_of "bench/work/pages-$kind/time.txt" 'Maximum resident set size')")
+  done
+  page_wall[$kind]=$(median_of "${many[@]}")
+  page_wall[typical-$kind]=$(median_of "${typical[@]}")
+  page_rss[$kind]=$(printf '%s\n' "${many_rss[@]}" | maximum)
+done
+pages_bytes=$(stat -c %s "$pages_export")
+pages_count=$(pdfinfo bench/work/pages-s/*.pdf | awk '/^Pages:/ {print $2}')
+# Scale: one run of each kind, the export being ten times the largest above.
+scale_bytes=$(stat -c %s "$scale_export")
+time_covreport bench/work/scale-s "$scale_export" s
+scale_wall=$(wall_of bench/work/scale-s/time.txt)
+scale_rss=$(field_of bench/work/scale-s/time.txt 'Maximum resident set size')
+
+echo "| target | figure | yardstick | ratio | limit | verdict |"
+echo "|---|---|---|---|---|---|"
+alone_s=$(median_of "${alone[@]}"); run_s=$(median_of "${run[@]}")
+printf '| %s rows, source report, against libuchardet alone on the whole export | %.3f s | %.3f s | %.2f× | 1.25× | %s |\n' \
+  "$big" "$run_s" "$alone_s" "$(calc "$run_s / $alone_s")" "$(verdict "$run_s <= 1.25 * $alone_s")"
+alone_s=$(median_of "${alone_pinned[@]}"); run_s=$(median_of "${run_pinned[@]}")
+printf '| the same, both pinned to one core (taskset -c 0) | %.3f s | %.3f s | %.2f× | 2.2× | %s |\n' \
+  "$run_s" "$alone_s" "$(calc "$run_s / $alone_s")" "$(verdict "$run_s <= 2.2 * $alone_s")"
 for kind in s m; do
   ratio=${rss_of_run[$big-$kind]}
-  printf '| peak RSS / export size, kind %s | %.2f | 2.5 | %s |\n' "$kind" "$ratio" "$(verdict "$ratio <= 2.5")"
+  printf '| %s rows, kind %s, peak RSS | %.1f MB | export %.1f MB | %.2f× | 2.0× | %s |\n' "$big" "$kind" \
+    "$(calc "$ratio * ${bytes_of_size[$big]} / 1048576")" "$(calc "${bytes_of_size[$big]} / 1048576")" \
+    "$ratio" "$(verdict "$ratio <= 2.0")"
 done
+printf '| every function its own source (%s pages), source report | %.3f s | typical export %.3f s | %.2f× | 4× | %s |\n' \
+  "$pages_count" "${page_wall[s]}" "${page_wall[typical-s]}" "$(calc "${page_wall[s]} / ${page_wall[typical-s]}")" \
+  "$(verdict "${page_wall[s]} <= 4 * ${page_wall[typical-s]}")"
+printf '| the same, module report | %.3f s | typical export %.3f s | %.2f× | 1.5× | %s |\n' \
+  "${page_wall[m]}" "${page_wall[typical-m]}" "$(calc "${page_wall[m]} / ${page_wall[typical-m]}")" \
+  "$(verdict "${page_wall[m]} <= 1.5 * ${page_wall[typical-m]}")"
+ratio=$(calc "${page_rss[s]} * 1024 / $pages_bytes")
+printf '| the same, source report, peak RSS | %.1f MB | export %.1f MB | %.2f× | 2.5× | %s |\n' \
+  "$(calc "${page_rss[s]} / 1024")" "$(calc "$pages_bytes / 1048576")" "$ratio" "$(verdict "$ratio <= 2.5")"
+ratio=$(calc "$scale_rss * 1024 / $scale_bytes")
+printf '| %s rows, source report, peak RSS | %.1f MB | export %.1f MB | %.2f× | 2.5× | %s |\n' \
+  "$scale" "$(calc "$scale_rss / 1024")" "$(calc "$scale_bytes / 1048576")" "$ratio" "$(verdict "$ratio <= 2.5")"
+per_row_ratio=$(calc "($scale_wall / $scale) / (${wall_of_run[$big-s]} / $big)")
+printf '| %s rows, source report, time (one run) | %.3f s | %s rows %.3f s | %.2f× per row | flat | |\n' \
+  "$scale" "$scale_wall" "$big" "${wall_of_run[$big-s]}" "$per_row_ratio"
 for kind in s m; do
   per_row_ratio=$(calc "(${wall_of_run[$big-$kind]} / $big) / (${wall_of_run[$mid-$kind]} / $mid)")
-  printf '| time per row at %s / at %s, kind %s | %.2f | 1.25 | %s |\n' "$big" "$mid" "$kind" \
+  printf '| time per row at %s / at %s, kind %s | %.2f | | | 1.25 | %s |\n' "$big" "$mid" "$kind" \
     "$per_row_ratio" "$(verdict "$per_row_ratio <= 1.25")"
 done
 for kind in s m; do
-  printf '| report compressed, kind %s | %s Flate streams, %s pages | a stream per page | %s |\n' \
+  printf '| report compressed, kind %s | %s Flate streams | %s pages | | a stream per page | %s |\n' \
     "$kind" "${flate_of_run[$big-$kind]}" "${pages_of_run[$big-$kind]}" \
     "$(verdict "${flate_of_run[$big-$kind]} >= ${pages_of_run[$big-$kind]}")"
-  printf '| byte-identical across %s runs, kind %s | %s | yes | %s |\n' "$runs" "$kind" \
+  printf '| byte-identical across %s runs, kind %s | %s | | | yes | %s |\n' "$runs" "$kind" \
     "${identical_of_run[$big-$kind]}" "$(verdict "\"${identical_of_run[$big-$kind]}\" == \"yes\"")"
 done
+echo
+echo "Reports the same bytes before and after a change: \`bench/report_checksums.sh OLD_BUILD >"
+echo "before; bench/report_checksums.sh | diff before -\` (every export above, every kind)."
 echo
 echo "## Stages, 1,000,000 rows (median of $runs)"
 echo
