@@ -13,6 +13,14 @@ extern char** environ;
 std::string sample_export_path() { return SAMPLE_EXPORT; }
 std::string standin_folder() { return STANDIN_FOLDER; }
 
+bool generate_export(int rows, const std::string& path, std::string* err) {
+  const ProcessResult run = run_command("python3 '" + std::string(GENERATE_EXPORT_SCRIPT) +
+                                        "' --rows " + std::to_string(rows) + " --output '" +
+                                        path + "'");
+  *err = run.out + run.err;
+  return run.status == 0;
+}
+
 ProcessResult run_covreport(const CovreportRun& run) {
   std::vector<std::string> argv_text = run.launcher;
   if (!run.utc_time.empty()) {

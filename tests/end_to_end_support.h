@@ -28,3 +28,6 @@ ProcessResult run_covreport(const CovreportRun& run);
 std::string sample_export_path();
 // The folder holding the stand-in.
 std::string standin_folder();
+// Writes the benchmark's generated export of `rows` rows (seed 1, its usual shape) to `path`;
+// false with the generator's output in *err when it fails.
+bool generate_export(int rows, const std::string& path, std::string* err);

@@ -27,6 +27,10 @@ char16_t drawn_code(char32_t code_point);
 // U+FFFD for one byte (which the CMap does not map, so it is drawn as the mark).
 char32_t next_code_point(std::string_view utf8, std::size_t* pos);
 
+// The advance of the code point as drawn (as the mark where it is replaced), in thousandths of
+// the font size.
+int code_point_width(char32_t code_point);
+
 // The width of the text as drawn, in thousandths of the font size.
 std::int64_t text_width_units(std::string_view utf8);
 
