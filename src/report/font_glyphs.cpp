@@ -134,10 +134,11 @@ std::int64_t text_width_units(std::string_view utf8) {
   return width;
 }
 
-void append_hex_text(std::string_view utf8, std::string* out) {
+void append_hex_text(std::string_view utf8, std::string* out, DrawnCodes* drawn) {
   out->push_back('<');
   for (std::size_t pos = 0; pos < utf8.size();) {
     const char16_t code = drawn_code(next_code_point(utf8, &pos));
+    drawn->used.set(code);
     const char digits[4] = {HEX_DIGITS[(code >> 12) & 0xF], HEX_DIGITS[(code >> 8) & 0xF],
                             HEX_DIGITS[(code >> 4) & 0xF], HEX_DIGITS[code & 0xF]};
     out->append(digits, 4);
