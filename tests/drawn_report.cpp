@@ -64,7 +64,8 @@ DeclaredWidths declared_widths(const std::string& pdf) {
       i += 2;
     } else if (i + 2 < items.size()) {
       const int last = items[i + 1].getIntValueAsInt();
-      for (int cid = first; cid <= last; ++cid) widths.by_cid[cid] = items[i + 2].getIntValueAsInt();
+      const int width = items[i + 2].getIntValueAsInt();
+      for (int cid = first; cid <= last; ++cid) widths.by_cid[cid] = width;
       i += 3;
     } else {
       break;
@@ -129,6 +130,8 @@ std::vector<std::string> column_texts(const PageDrawing& page, const TableGrid& 
 
 std::vector<PageDrawing> drawn_pages(const std::string& pdf) {
   std::vector<PageDrawing> pages;
-  for (const std::string& content : read_page_contents(pdf)) pages.push_back(parse_content(content));
+  for (const std::string& content : read_page_contents(pdf)) {
+    pages.push_back(parse_content(content));
+  }
   return pages;
 }

@@ -48,7 +48,9 @@ WidthCheck check_name_widths(const std::string& pdf) {
       const double room =
           grid.column_x[line.column + 1] - grid.column_x[line.column] - BOTH_PADDINGS;
       const double width = drawn_width(widths, line.text->text, line.text->size);
-      if (width > room + ROUNDING) check.overflows.push_back({page + 1, line.text->text, width, room});
+      if (width > room + ROUNDING) {
+        check.overflows.push_back({page + 1, line.text->text, width, room});
+      }
     }
   }
   return check;
@@ -99,16 +101,16 @@ TEST(ReportWrapping, NoNameLineIsWiderThanItsCellInAGeneratedExport) {
 // tables and the exclusion table (50 mm, 45 mm, 50 mm).
 TEST(ReportWrapping, NoNameLineIsWiderThanItsCellForNamesOfEveryWidth) {
   const std::vector<std::string> names = {
-      std::string(22, 'M'),                                      // proportional capitals
+      std::string(22, 'M'),  // proportional capitals
       std::string(22, 'W'),
       std::string(22, '%'),
-      std::string(22, '\\'),                                    // full width in this font
-      std::string(40, 'i'),                                      // narrow: wraps by count alone
-      "点火ブレーキ制御初期化送信監視0.c",                         // full width
-      "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉ",                              // half width
-      "Mod_制御_Init_初期化_Handler_監視_Queue",                // mixed
-      "한국어모듈이름입니다한국어모듈이름입니다",                  // drawn as the geta mark
-      "ÀÉÎÕÜàéîõüÀÉÎÕÜàéîõüÀÉ",                                 // Latin-1, full width here
+      std::string(22, '\\'),  // full width in this font
+      std::string(40, 'i'),   // narrow: wraps by count alone
+      "点火ブレーキ制御初期化送信監視0.c",  // full width
+      "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉ",  // half width
+      "Mod_制御_Init_初期化_Handler_監視_Queue",  // mixed
+      "한국어모듈이름입니다한국어모듈이름입니다",  // drawn as the geta mark
+      "ÀÉÎÕÜàéîõüÀÉÎÕÜàéîõüÀÉ",  // Latin-1, full width here
   };
   TempFolder folder;
   std::string csv =

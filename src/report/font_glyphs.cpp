@@ -64,7 +64,9 @@ constexpr int drawn_width_of(char32_t code_point) {
 // so the ASCII widths are looked up in one step.
 constexpr std::array<std::uint16_t, 0x80> build_ascii_widths() {
   std::array<std::uint16_t, 0x80> widths{};
-  for (char32_t c = 0; c < widths.size(); ++c) widths[c] = static_cast<std::uint16_t>(drawn_width_of(c));
+  for (char32_t c = 0; c < widths.size(); ++c) {
+    widths[c] = static_cast<std::uint16_t>(drawn_width_of(c));
+  }
   return widths;
 }
 constexpr std::array<std::uint16_t, 0x80> ASCII_WIDTHS = build_ascii_widths();

@@ -38,7 +38,8 @@ TEST(ToUnicodeMap, BlocksHoldAHundredEntries) {
     std::size_t codes;
     std::string blocks;  // the block headers in order
   } cases[] = {
-      {1, "1 "}, {99, "99 "}, {100, "100 "}, {101, "100 1 "}, {200, "100 100 "}, {250, "100 100 50 "},
+      {1, "1 "},         {99, "99 "},           {100, "100 "},
+      {101, "100 1 "},   {200, "100 100 "},     {250, "100 100 50 "},
   };
   for (const auto& c : cases) {
     DrawnCodes drawn;
@@ -51,7 +52,8 @@ TEST(ToUnicodeMap, BlocksHoldAHundredEntries) {
       const std::size_t line = cmap.rfind('\n', at) + 1;
       blocks += cmap.substr(line, at - line) + " ";
     }
-    for (std::size_t at = cmap.find("> <"); at != std::string::npos; at = cmap.find("> <", at + 1)) {
+    for (std::size_t at = cmap.find("> <"); at != std::string::npos;
+         at = cmap.find("> <", at + 1)) {
       ++entries;
     }
     EXPECT_EQ(blocks, c.blocks) << c.codes;
