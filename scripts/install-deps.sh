@@ -9,6 +9,7 @@ PACKAGES=(
   poppler-data                         # the Japanese CMap our character table is made from
   libgtest-dev                         # unit tests
   qpdf poppler-utils                   # tests check the reports with qpdf, pdffonts, pdftotext
+  ghostscript mupdf-tools              # tests read the reports' text as Ghostscript and MuPDF do
   fonts-ipafont-gothic                 # rendering reports to images in tests
   faketime                             # end-to-end tests of the date stamp
   clang-14 libclang-rt-14-dev          # fuzz targets (libFuzzer, sanitizers)

@@ -29,6 +29,10 @@ ProcessResult run_covreport(const CovreportRun& run);
 std::string sample_export_path();
 // The folder holding the stand-in.
 std::string standin_folder();
+// Writes the benchmark's generated export of `rows` rows (seed 1, its usual shape) to `path`;
+// false with the generator's output in *err when it fails. The generator is the build
+// machine's Python script: POSIX only.
+bool generate_export(int rows, const std::string& path, std::string* err);
 
 // Checks a run that failed: its status, its one message and what the folder holds afterwards
 // (no temporary file left).

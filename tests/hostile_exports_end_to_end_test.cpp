@@ -117,12 +117,13 @@ TEST(HostileExports, RefusedWithOneLocatedMessage) {
                 "\"f2\",\"a.c\",\"M\",1,5,50.0,4,2,50.0\n",
        "engine.csv:3: effective test points (column 4) of module \"M\", source \"a.c\" adds up "
        "beyond the 64-bit range; the sum so far is 9223372036854775807, got \"1\""},
-      // Wrapped at 22 characters a line, the name needs 4546 lines: its row would run so far
-      // past the page's lower edge that its figures would be lost from the report.
+      // Wrapped at 16 characters a line (a 17th m would pass the module cell's room at 10 pt),
+      // the name needs 6250 lines: its row would run so far past the page's lower edge that its
+      // figures would be lost from the report.
       {"a 100,000-character name", HEADER + "\"f1\",\"a.c\",\"" + std::string(100000, 'm') +
                                        "\",10,5,50.0,4,2,50.0\n",
-       "engine.csv: a row of 4546 lines would print its figures below the page; a report page "
-       "shows the figures of rows of at most 55 lines, got \"mmmmmmmmmmmmmmmmmmmmmm\""},
+       "engine.csv: a row of 6250 lines would print its figures below the page; a report page "
+       "shows the figures of rows of at most 55 lines, got \"mmmmmmmmmmmmmmmm\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -147,8 +147,9 @@ TEST(ReportEndToEnd, WrappedNamesAndCharactersTheFontLacks) {
 TEST(ReportEndToEnd, ARowOfThirtyLinesStandsAloneOnItsPage) {
   TempFolder folder;
   const std::string fixture = folder.path + "/fixture.csv";
+  // 22 n fit on a line of the module cell, so the name takes 30 lines.
   write_file(fixture, std::string(HEADER) + "f1,a.c,First,1,1,100,1,1,100\r\n" +
-                          "f2,b.c," + std::string(30 * 22, 'M') + ",1,1,100,1,1,100\r\n" +
+                          "f2,b.c," + std::string(30 * 22, 'n') + ",1,1,100,1,1,100\r\n" +
                           "f3,c.c,Last,1,1,100,1,1,100\r\n");
   const ProcessResult result = run_on(folder, fixture, {"2", "m", "tall.zlcprj"});
   ASSERT_EQ(result.status, 0) << result.err;

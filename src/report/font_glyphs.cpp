@@ -46,6 +46,31 @@ constexpr int DEFAULT_WIDTH = 1000;
 
 constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 
+constexpr int cid_width_of(std::uint16_t cid) {
+  const int last_proportional = FIRST_PROPORTIONAL_CID + int(PROPORTIONAL_WIDTHS.size()) - 1;
+  if (cid >= FIRST_PROPORTIONAL_CID && cid <= last_proportional) {
+    return PROPORTIONAL_WIDTHS[cid - FIRST_PROPORTIONAL_CID];
+  }
+  if (cid >= FIRST_HALF_WIDTH_CID && cid <= LAST_HALF_WIDTH_CID) return HALF_WIDTH;
+  return DEFAULT_WIDTH;
+}
+
+constexpr int drawn_width_of(char32_t code_point) {
+  const std::uint16_t cid = code_point < CID_TABLE.size() ? CID_TABLE[code_point] : 0;
+  return cid_width_of(cid != 0 ? cid : CID_TABLE[MISSING_GLYPH_MARK]);
+}
+
+// Names are mostly ASCII and every one of their characters is measured when rows are counted,
+// so the ASCII widths are looked up in one step.
+constexpr std::array<std::uint16_t, 0x80> build_ascii_widths() {
+  std::array<std::uint16_t, 0x80> widths{};
+  for (char32_t c = 0; c < widths.size(); ++c) {
+    widths[c] = static_cast<std::uint16_t>(drawn_width_of(c));
+  }
+  return widths;
+}
+constexpr std::array<std::uint16_t, 0x80> ASCII_WIDTHS = build_ascii_widths();
+
 constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
 }  // namespace
@@ -54,13 +79,10 @@ std::uint16_t unijis_cid(char32_t code_point) {
   return code_point < CID_TABLE.size() ? CID_TABLE[code_point] : 0;
 }
 
-int cid_width(std::uint16_t cid) {
-  const int last_proportional = FIRST_PROPORTIONAL_CID + int(PROPORTIONAL_WIDTHS.size()) - 1;
-  if (cid >= FIRST_PROPORTIONAL_CID && cid <= last_proportional) {
-    return PROPORTIONAL_WIDTHS[cid - FIRST_PROPORTIONAL_CID];
-  }
-  if (cid >= FIRST_HALF_WIDTH_CID && cid <= LAST_HALF_WIDTH_CID) return HALF_WIDTH;
-  return DEFAULT_WIDTH;
+int cid_width(std::uint16_t cid) { return cid_width_of(cid); }
+
+int code_point_width(char32_t code_point) {
+  return code_point < ASCII_WIDTHS.size() ? ASCII_WIDTHS[code_point] : drawn_width_of(code_point);
 }
 
 char16_t drawn_code(char32_t code_point) {
@@ -109,15 +131,16 @@ char32_t next_code_point(std::string_view utf8, std::size_t* pos) {
 std::int64_t text_width_units(std::string_view utf8) {
   std::int64_t width = 0;
   for (std::size_t pos = 0; pos < utf8.size();) {
-    width += cid_width(unijis_cid(drawn_code(next_code_point(utf8, &pos))));
+    width += code_point_width(next_code_point(utf8, &pos));
   }
   return width;
 }
 
-void append_hex_text(std::string_view utf8, std::string* out) {
+void append_hex_text(std::string_view utf8, std::string* out, DrawnCodes* drawn) {
   out->push_back('<');
   for (std::size_t pos = 0; pos < utf8.size();) {
     const char16_t code = drawn_code(next_code_point(utf8, &pos));
+    drawn->used.set(code);
     const char digits[4] = {HEX_DIGITS[(code >> 12) & 0xF], HEX_DIGITS[(code >> 8) & 0xF],
                             HEX_DIGITS[(code >> 4) & 0xF], HEX_DIGITS[code & 0xF]};
     out->append(digits, 4);

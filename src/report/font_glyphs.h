@@ -4,6 +4,7 @@
 // for right alignment and what the viewer places all agree.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,11 +28,21 @@ char16_t drawn_code(char32_t code_point);
 // U+FFFD for one byte (which the CMap does not map, so it is drawn as the mark).
 char32_t next_code_point(std::string_view utf8, std::size_t* pos);
 
+// The advance of the code point as drawn (as the mark where it is replaced), in thousandths of
+// the font size.
+int code_point_width(char32_t code_point);
+
 // The width of the text as drawn, in thousandths of the font size.
 std::int64_t text_width_units(std::string_view utf8);
 
-// Appends the text as drawn, as a PDF hex string of UCS-2 big-endian codes: "<0041...>".
-void append_hex_text(std::string_view utf8, std::string* out);
+// The UCS-2 codes a document has drawn, for the map that turns them back into text.
+struct DrawnCodes {
+  std::bitset<0x10000> used;
+};
+
+// Appends the text as drawn, as a PDF hex string of UCS-2 big-endian codes: "<0041...>", and
+// marks each code in *drawn.
+void append_hex_text(std::string_view utf8, std::string* out, DrawnCodes* drawn);
 
 // The /W array of the CIDFont, in the PDF's syntax.
 std::string cid_width_array();

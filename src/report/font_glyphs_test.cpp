@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <string>
 
 namespace {
@@ -37,9 +38,16 @@ TEST(FontGlyphs, DrawsMappedCharactersAndReplacesTheRest) {
   };
   for (const auto& c : cases) {
     std::string hex;
-    append_hex_text(c.text, &hex);
+    DrawnCodes drawn;
+    append_hex_text(c.text, &hex, &drawn);
     EXPECT_EQ(hex, c.hex) << c.name;
     EXPECT_EQ(text_width_units(c.text), c.width) << c.name;
+    // The codes marked drawn are the codes written.
+    std::bitset<0x10000> written;
+    for (std::size_t i = 1; i + 4 < hex.size(); i += 4) {
+      written.set(std::stoul(hex.substr(i, 4), nullptr, 16));
+    }
+    EXPECT_EQ(drawn.used, written) << c.name;
   }
 }
 

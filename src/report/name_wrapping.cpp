@@ -1,6 +1,9 @@
 #include "report/name_wrapping.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "report/font_glyphs.h"
 
 // Widths are whole millimetres; twice the width over five is the width over 2.5 mm.
 std::uint32_t chars_per_line(int width_mm) {
@@ -8,44 +11,68 @@ std::uint32_t chars_per_line(int width_mm) {
   return chars < 1 ? 1u : static_cast<std::uint32_t>(chars);
 }
 
-static bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Text is valid UTF-8 once decoded, so every byte that does not continue
-// a sequence starts one code point.
-std::size_t code_point_count(std::string_view text) {
-  std::size_t count = 0;
-  for (char c : text) {
-    if (!is_continuation_byte(c)) ++count;
+// A line fits when its width in points, units × size / 1000, is at most the room; the room in
+// units is rounded down so that comparing whole units decides the same. No column of the report
+// has a room within rounding of a whole unit.
+LineLimits line_limits(int width_mm, double font_size) {
+  LineLimits limits;
+  limits.chars = chars_per_line(width_mm);
+  const double room = width_mm * POINTS_PER_MM - 2 * CELL_PADDING_X;
+  if (font_size > 0 && room > 0) {
+    limits.width_units = static_cast<std::int64_t>(std::floor(room * 1000 / font_size));
   }
-  return count;
+  return limits;
 }
 
-std::uint32_t cell_line_count(const CellValue& cell, int width_mm) {
+namespace {
+
+// A line feed already in a name stays a character of the name, as it always has been counted,
+// but the drawer breaks the line there and draws nothing for it. Measuring it as nothing keeps
+// the text after it on the same measured line, which can only end a line earlier.
+std::int64_t measured_width(char32_t code_point) {
+  return code_point == U'\n' ? 0 : code_point_width(code_point);
+}
+
+// The byte where the line starting at byte `start` ends: after limits.chars characters, or
+// before the first character that would make the line wider than limits.width_units. A line
+// always takes at least one character, so that cutting ends.
+std::size_t line_end(std::string_view text, std::size_t start, const LineLimits& limits) {
+  std::size_t pos = start;
+  std::uint32_t chars = 0;
+  std::int64_t width = 0;
+  while (pos < text.size() && chars < limits.chars) {
+    std::size_t next = pos;
+    const std::int64_t char_width = measured_width(next_code_point(text, &next));
+    if (chars > 0 && width + char_width > limits.width_units) break;
+    width += char_width;
+    ++chars;
+    pos = next;
+  }
+  return pos;
+}
+
+LineLimits column_limits(const ReportLayout& layout, std::size_t column) {
+  return line_limits(layout.column_widths_mm[column], layout.table_font_size);
+}
+
+}  // namespace
+
+std::uint32_t cell_line_count(const CellValue& cell, const LineLimits& limits) {
   if (cell.kind != CellKind::text) return 1;
-  const std::size_t chars = chars_per_line(width_mm);
-  const std::size_t length = code_point_count(cell_text(cell));
-  return static_cast<std::uint32_t>(length / chars + (length % chars != 0 ? 1 : 0));
+  const std::string_view text = cell_text(cell);
+  std::uint32_t lines = 0;
+  for (std::size_t start = 0; start < text.size(); start = line_end(text, start, limits)) ++lines;
+  return lines;
 }
 
-// The i-th line feed goes after the (c * i)-th code point of the input. Positions at or past
-// the end of the text are never reached with a line count that cell_line_count() gave, since
-// such a count always leaves characters on the last line.
-std::string wrap_text(std::string_view text, int width_mm, std::uint32_t line_count) {
-  const std::size_t chars = chars_per_line(width_mm);
-  const std::size_t breaks = line_count > 0 ? line_count - 1 : 0;
+std::string wrap_text(std::string_view text, const LineLimits& limits) {
   std::string wrapped;
-  wrapped.reserve(text.size() + breaks);
-  std::size_t code_points = 0;
-  std::size_t inserted = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!is_continuation_byte(text[i])) {
-      if (code_points > 0 && code_points % chars == 0 && inserted < breaks) {
-        wrapped += '\n';
-        ++inserted;
-      }
-      ++code_points;
-    }
-    wrapped += text[i];
+  wrapped.reserve(text.size() + text.size() / limits.chars);
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = line_end(text, start, limits);
+    if (start != 0) wrapped += '\n';
+    wrapped.append(text.substr(start, end - start));
+    start = end;
   }
   return wrapped;
 }
@@ -53,7 +80,7 @@ std::string wrap_text(std::string_view text, int width_mm, std::uint32_t line_co
 std::uint32_t row_line_count(const ReportLayout& layout, const std::vector<CellValue>& row) {
   std::uint32_t tallest = 0;
   for (std::size_t column = 0; column < layout.name_columns && column < row.size(); ++column) {
-    tallest = std::max(tallest, cell_line_count(row[column], layout.column_widths_mm[column]));
+    tallest = std::max(tallest, cell_line_count(row[column], column_limits(layout, column)));
   }
   return layout.row_at_least_one_line ? std::max<std::uint32_t>(tallest, 1) : tallest;
 }
@@ -63,10 +90,8 @@ void wrap_row(const ReportLayout& layout, const std::vector<CellValue>& row, Tex
               std::vector<CellValue>* wrapped) {
   wrapped->assign(row.begin(), row.end());
   for (std::size_t column = 0; column < layout.name_columns && column < row.size(); ++column) {
-    const int width_mm = layout.column_widths_mm[column];
-    const std::uint32_t lines = cell_line_count(row[column], width_mm);
-    if (lines <= 1) continue;
-    (*wrapped)[column] =
-        stored_text_cell(store, wrap_text(cell_text(row[column]), width_mm, lines));
+    const LineLimits limits = column_limits(layout, column);
+    if (cell_line_count(row[column], limits) <= 1) continue;
+    (*wrapped)[column] = stored_text_cell(store, wrap_text(cell_text(row[column]), limits));
   }
 }

@@ -1,6 +1,9 @@
 // Breaking long names into lines that fit the report's fixed column widths, and the number of
-// lines each row then needs. The table drawer neither wraps nor shrinks text, so names are
-// cut beforehand at a flat estimate of 2.5 mm per character, whatever the character.
+// lines each row then needs. The table drawer neither wraps nor shrinks text, so names are cut
+// beforehand: a line ends after a fixed number of characters, estimated at 2.5 mm each, or
+// earlier where the next character would make it wider than its cell less the cell's paddings.
+// A full-width character is wider than the estimate (about 3.5 mm at 10 pt), and so are some
+// proportional capitals; without the width rule such lines would print over the next column.
 #pragma once
 
 #include <cstdint>
@@ -11,20 +14,27 @@
 #include "export/cell_value.h"
 #include "report/report_layout.h"
 
+// How the lines of a name are cut in one column.
+struct LineLimits {
+  std::uint32_t chars = 1;     // the most characters on a line
+  std::int64_t width_units = 0;  // the widest a line may be, in thousandths of the font size
+};
+
 // Characters per line of a column `width_mm` wide: the width over 2.5 mm, fraction dropped,
 // and at least 1.
 std::uint32_t chars_per_line(int width_mm);
 
-// Number of code points in UTF-8 text.
-std::size_t code_point_count(std::string_view text);
+// The limits of a column `width_mm` wide whose text is `font_size` points: chars_per_line()
+// characters, and the column's width less its two paddings.
+LineLimits line_limits(int width_mm, double font_size);
 
-// Lines a cell needs in a column `width_mm` wide: for text, its code points over the
-// characters per line, rounded up (0 for empty text); 1 for any other kind of cell.
-std::uint32_t cell_line_count(const CellValue& cell, int width_mm);
+// Lines a cell needs within the limits: for text, the number of lines it is cut into (0 for
+// empty text); 1 for any other kind of cell.
+std::uint32_t cell_line_count(const CellValue& cell, const LineLimits& limits);
 
-// `text` with a line feed after every line's worth of code points, `line_count` - 1 of them
-// at most. Line feeds already in the text count as ordinary characters.
-std::string wrap_text(std::string_view text, int width_mm, std::uint32_t line_count);
+// `text` with a line feed at each place where cell_line_count() cuts it. Line feeds already in
+// the text count as characters of no width.
+std::string wrap_text(std::string_view text, const LineLimits& limits);
 
 // The lines a row of the layout's table needs: the most that any of its name cells needs, and
 // at least one where the layout says so.

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <exception>
 #include <string_view>
-#include <vector>
 
 #include "base/located_error.h"
 #include "os/atomic_file.h"
 #include "report/font_glyphs.h"
+#include "report/to_unicode_map.h"
 
 namespace {
 
@@ -21,36 +21,6 @@ constexpr const char* FONT_DESCRIPTOR =
     "<< /Type /FontDescriptor /FontName /HeiseiKakuGo-W5 /Flags 4"
     " /FontBBox [-92 -250 1010 922] /ItalicAngle 0 /Ascent 752 /Descent -221"
     " /CapHeight 737 /StemV 114 /XHeight 553 >>";
-
-// The text is written in UCS-2 codes that are the characters themselves, so the map back to
-// Unicode is the identity. Ranges may not cross a change of the first byte; the surrogate
-// block is left out since no surrogate is ever written.
-std::string identity_to_unicode_cmap() {
-  std::vector<int> high_bytes;
-  for (int high = 0; high <= 0xFF; ++high) {
-    if (high < 0xD8 || high > 0xDF) high_bytes.push_back(high);
-  }
-  std::string cmap =
-      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-  constexpr std::size_t RANGES_PER_BLOCK = 100;  // the most a bfrange block may hold
-  char line[32];
-  for (std::size_t start = 0; start < high_bytes.size(); start += RANGES_PER_BLOCK) {
-    const std::size_t end = std::min(start + RANGES_PER_BLOCK, high_bytes.size());
-    cmap += std::to_string(end - start) + " beginbfrange\n";
-    for (std::size_t i = start; i < end; ++i) {
-      std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", high_bytes[i],
-                    high_bytes[i], high_bytes[i]);
-      cmap += line;
-    }
-    cmap += "endbfrange\n";
-  }
-  cmap +=
-      "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-  return cmap;
-}
 
 // zlib's level 1: content streams of text operators and hex codes compress almost as well
 // as at the default level, in a third of the time, which matters for reports of thousands
@@ -95,10 +65,15 @@ std::string write_failure(const std::string& file_name, std::string_view why) {
 
 // Writes the document through an open stream, or into *memory when `file` is null; false
 // with QPDF's message on failure. Both outputs share every writer setting, so the bytes saved
-// are the bytes rendered.
-bool write_pdf(QPDF* pdf, const std::string& description, FILE* file, std::string* memory,
-               std::string* err) {
+// are the bytes rendered. The font's map lists the codes of every page, so it is made last.
+bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string* err) {
+  QPDF* pdf = doc->pdf.get();
+  const std::string& description = doc->file_name;
   try {
+    if (doc->to_unicode.isStream()) {
+      doc->to_unicode.replaceStreamData(to_unicode_cmap(doc->drawn_codes),
+                                        QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
     Pl_Flate::setCompressionLevel(FLATE_LEVEL);
     QPDFWriter writer(*pdf);
     std::string unused;
@@ -163,6 +138,8 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
     doc->pdf->getTrailer().replaceKey("/Info", doc->pdf->makeIndirectObject(info));
     doc->resources = doc->pdf->makeIndirectObject(
         QPDFObjectHandle::parse("<< /Font << >> /ProcSet [/PDF /Text] >>"));
+    doc->to_unicode = QPDFObjectHandle();
+    doc->drawn_codes = DrawnCodes{};
     doc->font_size = 0;
     doc->content.clear();
     doc->page_count = 0;
@@ -184,13 +161,14 @@ bool register_font(ReportDocument* doc, std::string* err) {
         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 4 >>"
         " /DW 1000 /W " + cid_width_array() + " >>"));
     cid_font.replaceKey("/FontDescriptor", descriptor);
-    QPDFObjectHandle to_unicode = pdf.newStream(identity_to_unicode_cmap());
+    QPDFObjectHandle to_unicode = pdf.newStream(to_unicode_cmap(doc->drawn_codes));
     QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
         "<< /Type /Font /Subtype /Type0 /BaseFont /" + std::string(FONT_NAME) + "-" +
         std::string(FONT_ENCODING) + " /Encoding /" + std::string(FONT_ENCODING) + " >>"));
     font.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({cid_font}));
     font.replaceKey("/ToUnicode", to_unicode);
     doc->resources.getKey("/Font").replaceKey(std::string(FONT_RESOURCE), font);
+    doc->to_unicode = to_unicode;
     return true;
   } catch (const std::exception& e) {
     *err = report_failure(doc->file_name, "cannot add the report font", e.what());
@@ -211,7 +189,7 @@ void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8)
   out += ' ';
   append_number(&out, y);
   out += " Tm ";
-  append_hex_text(utf8, &out);
+  append_hex_text(utf8, &out, &doc->drawn_codes);
   out += " Tj ET\n";
 }
 
@@ -246,7 +224,7 @@ bool save_document(ReportDocument* doc, std::string* err) {
     *err = write_failure(doc->file_name, failure);
     return false;
   }
-  if (!write_pdf(doc->pdf.get(), doc->file_name, file.stream, nullptr, &failure)) {
+  if (!write_pdf(doc, file.stream, nullptr, &failure)) {
     discard_atomic_file(&file);
     *err = write_failure(doc->file_name, failure);  // QPDF's message
     return false;
@@ -262,5 +240,5 @@ bool save_document(ReportDocument* doc, std::string* err) {
 }
 
 bool render_document(ReportDocument* doc, std::string* pdf, std::string* err) {
-  return write_pdf(doc->pdf.get(), doc->file_name, nullptr, pdf, err);
+  return write_pdf(doc, nullptr, pdf, err);
 }

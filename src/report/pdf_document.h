@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "report/font_glyphs.h"
+
 inline constexpr double POINTS_PER_MM = 72.0 / 25.4;
 // A4 turned to landscape, in points.
 inline constexpr double PAGE_WIDTH = 297 * POINTS_PER_MM;
@@ -35,6 +37,8 @@ struct ReportDocument {
   std::unique_ptr<QPDF> pdf;
   QPDFObjectHandle pages;      // the page tree's root
   QPDFObjectHandle resources;  // one resource dictionary shared by every page
+  QPDFObjectHandle to_unicode;  // the font's /ToUnicode stream, written out with the file
+  DrawnCodes drawn_codes;       // every code drawn so far, which that map lists
   double font_size = 0;   // of draw_string; 0 until set_font
   std::string content;    // the content stream of the page being drawn
   std::string compressed;  // the same, compressed; reused from page to page
@@ -46,7 +50,8 @@ struct ReportDocument {
 bool create_document(ReportDocument* doc, const std::string& file_name, std::string* err);
 
 // Adds the font HeiseiKakuGo-W5 (not embedded, UniJIS-UCS2-H, with its widths and a ToUnicode
-// map) to the shared resources. Returns false with a message when QPDF fails.
+// map of the codes drawn, filled in when the document is written) to the shared resources.
+// Returns false with a message when QPDF fails.
 bool register_font(ReportDocument* doc, std::string* err);
 
 // Sets the size in points of the text draw_string writes.

@@ -11,8 +11,8 @@
 #include "summary/summary_types.h"
 
 // Draws the whole report into *doc, a document made by create_document(): the font, the
-// summary pages of `kind`, then the exclusion pages; a report without rows gets one page with
-// its heading alone. Returns false with a message naming the export when a row is too tall for
+// summary pages of `kind`, then the exclusion pages, and the outline that leads to each table
+// and to each module's first row; a report without rows gets one page with its heading alone. Returns false with a message naming the export when a row is too tall for
 // its figures to show on a page, or naming the report when the document fails.
 bool draw_report(ReportDocument* doc, ReportKind kind, const PageHeading& heading,
                  const ExportSummary& summary, std::string_view export_name, std::string* err);

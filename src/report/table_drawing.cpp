@@ -135,8 +135,9 @@ std::string_view cell_display(const CellValue& cell, std::string* scratch) {
   return *scratch;
 }
 
-void draw_cell_text(std::string* out, std::string_view text, const CellStyle& style,
-                    double left, double right, double top, double bottom, double* current_size) {
+void draw_cell_text(std::string* out, DrawnCodes* drawn, std::string_view text,
+                    const CellStyle& style, double left, double right, double top, double bottom,
+                    double* current_size) {
   if (text.empty() || style.font_size <= 0) return;
   const double size = style.font_size;
   const double leading = LEADING_FACTOR * size;
@@ -167,7 +168,7 @@ void draw_cell_text(std::string* out, std::string_view text, const CellStyle& st
       *out += "1 0 0 1 ";
       append_point(out, x, baseline);
       *out += " Tm ";
-      append_hex_text(line, out);
+      append_hex_text(line, out, drawn);
       *out += " Tj\n";
     }
     baseline -= leading;
@@ -175,7 +176,7 @@ void draw_cell_text(std::string* out, std::string_view text, const CellStyle& st
   }
 }
 
-void draw_texts(std::string* out, const TableRows& rows, int row_total,
+void draw_texts(std::string* out, DrawnCodes* drawn, const TableRows& rows, int row_total,
                 const std::vector<CellStyle>& styles, const Edges& edges, int columns) {
   std::string scratch;
   double current_size = 0;
@@ -184,9 +185,10 @@ void draw_texts(std::string* out, const TableRows& rows, int row_total,
     const std::vector<CellValue>& cells = *rows[row];
     const int present = std::min<int>(columns, static_cast<int>(cells.size()));
     for (int column = 0; column < present; ++column) {
-      draw_cell_text(out, cell_display(cells[column], &scratch), styles[row * columns + column],
-                     edges.column_x[column], edges.column_x[column + 1], edges.row_y[row],
-                     edges.row_y[row + 1], &current_size);
+      draw_cell_text(out, drawn, cell_display(cells[column], &scratch),
+                     styles[row * columns + column], edges.column_x[column],
+                     edges.column_x[column + 1], edges.row_y[row], edges.row_y[row + 1],
+                     &current_size);
     }
   }
   *out += "ET\n";
@@ -234,7 +236,7 @@ void draw_table(ReportDocument* doc, const TableRows& rows, const std::vector<do
   }
   std::string* out = &doc->content;
   draw_backgrounds(out, styles, edges, columns, row_total);
-  draw_texts(out, rows, row_total, styles, edges, columns);
+  draw_texts(out, &doc->drawn_codes, rows, row_total, styles, edges, columns);
   for (const StyleCommand& command : style) {
     const Span span = resolve(command.range, columns, row_total);
     if (is_empty(span)) continue;

@@ -169,7 +169,7 @@ std::string module_rows(int count, const std::string& prefix) {
 
 TEST(ReportWriting, CutsPagesByLineCounts) {
   // Taller than a page's 25 lines of rows, yet short enough to show whole on a page.
-  const std::string long_module(22 * 27, 'M');     // 27 lines in the module table
+  const std::string long_module(22 * 27, 'n');     // 27 lines in the module table
   const std::string long_function(20 * 27, 'F');  // 27 lines in the exclusion table
   const std::string module_title = "Coverage data module unit";
   const std::string source_title = "Coverage data source unit";

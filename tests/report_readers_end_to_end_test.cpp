@@ -1,0 +1,169 @@
+// The report's text as the readers people use extract it: poppler (pdftotext), Ghostscript
+// (what Linux printing goes through) and MuPDF. A reader extracts text through the font's
+// /ToUnicode map, since the font is not embedded; each must give every module, source and
+// function name of the report exactly as the export holds it, line by line where the report
+// wraps a name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "drawn_report.h"
+#include "end_to_end_support.h"
+#include "support/commands.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr const char* RUN_TIME_UTC = "2026-12-15 12:00:00";
+constexpr const char* HEADER =
+    "\"関数\",\"ソース\",\"モジュール\",\"有効TP総数\",\"通過(計算対象)\",\"C0\","
+    "\"分岐ルート/TP数\",\"通過分岐ルート/TP\",\"C1\"\n";
+
+// How a reader's text is cut into the pieces a drawn line must be one of.
+enum class Pieces {
+  words,  // blank-separated words: the reader lays cells out side by side on a line
+  // lines with their blanks taken out: MuPDF gives each drawn text a line of its own, and puts
+  // a blank wherever its stand-in font's glyph is narrower than the advance the file declares
+  // (after a backslash, which this font's metrics make full width, or after some digits); the
+  // blank is its guess at the layout, not a character of the file
+  lines_without_blanks,
+};
+
+// Each command line extracts the text of the PDF whose quoted path stands between its two parts,
+// onto standard output.
+struct Reader {
+  const char* name;
+  const char* before_path;
+  const char* after_path;
+  Pieces pieces;
+};
+const Reader READERS[] = {
+    {"pdftotext", "pdftotext -enc UTF-8 -layout", "-", Pieces::words},
+    {"ghostscript", "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=-", "",
+     Pieces::words},
+    {"mupdf", "mutool draw -q -F txt", "", Pieces::lines_without_blanks},
+};
+
+std::vector<std::string> csv_fields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else if (c != '\r') {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+// The names a report of kind "s" shows, from UTF-8 export text whose fields hold no line feed:
+// every module and source, and the function of every excluded row.
+std::vector<std::string> report_names(const std::string& csv) {
+  std::set<std::string> seen;
+  std::vector<std::string> names;
+  const auto add = [&](const std::string& name) {
+    if (!name.empty() && seen.insert(name).second) names.push_back(name);
+  };
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);  // the header
+  while (std::getline(lines, line)) {
+    const std::vector<std::string> f = csv_fields(line);
+    if (f.size() < 9) continue;
+    add(f[2]);
+    add(f[1]);
+    if (f[3] == "X" || f[4] == "X" || f[6] == "X" || f[7] == "X") add(f[0]);
+  }
+  return names;
+}
+
+// The lines a name is drawn in: the texts of the report that, one after another, spell it.
+std::vector<std::string> drawn_lines_of(const std::string& name,
+                                        const std::vector<std::string>& drawn) {
+  for (std::size_t first = 0; first < drawn.size(); ++first) {
+    std::string spelt;
+    for (std::size_t i = first; i < drawn.size() && name.starts_with(spelt + drawn[i]); ++i) {
+      spelt += drawn[i];
+      if (spelt == name) return {drawn.begin() + first, drawn.begin() + i + 1};
+    }
+  }
+  return {};
+}
+
+std::set<std::string> pieces_of(const std::string& text, Pieces pieces) {
+  std::set<std::string> found;
+  std::istringstream in(text);
+  if (pieces == Pieces::words) {
+    for (std::string word; in >> word;) found.insert(word);
+    return found;
+  }
+  for (std::string line; std::getline(in, line);) {
+    std::erase(line, ' ');
+    found.insert(line);
+  }
+  return found;
+}
+
+// Runs covreport on the UTF-8 export text and checks that every reader shows every name.
+void expect_every_reader_shows_every_name(const std::string& csv_utf8,
+                                          const std::string& export_path) {
+  TempFolder folder;
+  CovreportRun run;
+  run.args = {"2", "s", "readers.zlcprj"};
+  run.working_folder = folder.path;
+  run.utc_time = RUN_TIME_UTC;
+  run.environment = {{"ZELCOV_STANDIN_EXPORT", export_path}};
+  const ProcessResult result = run_covreport(run);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string pdf = folder.path + "/readers_coverage_src_all_20261215.pdf";
+
+  std::vector<std::string> drawn;
+  for (const PageDrawing& page : drawn_pages(pdf)) {
+    for (const DrawnText& text : page.texts) drawn.push_back(text.text);
+  }
+  const std::vector<std::string> names = report_names(csv_utf8);
+  ASSERT_FALSE(names.empty());
+  for (const Reader& reader : READERS) {
+    SCOPED_TRACE(reader.name);
+    const ProcessResult extracted =
+        run_command(std::string(reader.before_path) + " '" + pdf + "' " + reader.after_path);
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+    const std::set<std::string> shown = pieces_of(extracted.out, reader.pieces);
+    for (const std::string& name : names) {
+      const std::vector<std::string> lines = drawn_lines_of(name, drawn);
+      ASSERT_FALSE(lines.empty()) << "not drawn whole: " << name;
+      for (const std::string& line : lines) {
+        EXPECT_TRUE(shown.contains(line)) << "\"" << line << "\" of \"" << name
+                                          << "\" not shown; the reader gave:\n" << extracted.out;
+      }
+    }
+  }
+}
+
+TEST(ReportReaders, EveryReaderShowsTheSampleNamesExactly) {
+  const ProcessResult utf8 = run_command("iconv -f CP932 -t UTF-8 '" + sample_export_path() + "'");
+  ASSERT_EQ(utf8.status, 0) << utf8.err;
+  expect_every_reader_shows_every_name(utf8.out, sample_export_path());
+}
+
+// Japanese, and the characters readers have mistaken: the underscore (whose glyph U+0332 shares),
+// the tilde and the backslash (drawn as the yen sign by Japanese fonts, and still a backslash).
+TEST(ReportReaders, EveryReaderShowsMixedNamesExactly) {
+  TempFolder folder;
+  const std::string csv = std::string(HEADER) +
+                          "\"関数_get~value\\2\",\"dir\\ファイル_a~b.c\",\"制御_Main~1\",X,1,0,1,1,100\n"
+                          "\"f_1\",\"x_y.c\",\"Mod_~\\_\",3,2,66.7,X,X,X\n"
+                          "\"~~~\",\"____.c\",\"表示\",X,X,X,X,X,X\n"
+                          "\"__init__\",\"ブレーキ制御_Brake_Control~Main.c\",\"Mod_~\\_\",X,1,0,1,1,100\n";
+  const std::string export_path = folder.path + "/mixed.csv";
+  write_file(export_path, csv);
+  expect_every_reader_shows_every_name(csv, export_path);
+}
+
+}  // namespace
