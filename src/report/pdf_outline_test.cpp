@@ -44,7 +44,12 @@ std::string shown(std::vector<QPDFOutlineObjectHelper> items,
     text += item.getTitle() + "@" +
             (page == page_numbers.end() ? std::string("?") : std::to_string(page->second));
     std::vector<QPDFOutlineObjectHelper> kids = item.getKids();
-    if (!kids.empty()) text += "{" + shown(kids, page_numbers) + "}";
+    // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on "{" + text + "}".
+    if (!kids.empty()) {
+      text += '{';
+      text += shown(kids, page_numbers);
+      text += '}';
+    }
     text += " ";
   }
   return text;
