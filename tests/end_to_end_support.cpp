@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "support/child_process.h"
 #include "support/files.h"
 
@@ -45,4 +47,24 @@ void expect_failed_run(const ProcessResult& result, int status, const std::strin
   EXPECT_EQ(result.status, status);
   EXPECT_EQ(result.err, err);
   EXPECT_EQ(folder_entries(folder), entries);
+}
+
+CovreportRun noon_run(const std::string& folder, std::vector<std::string> args) {
+  CovreportRun run;
+  run.args = std::move(args);
+  run.working_folder = folder;
+  run.utc_time = NOON_UTC;
+  return run;
+}
+
+std::string report_from_export(const std::string& folder, const std::string& export_path,
+                               const std::string& project, const std::string& kind) {
+  CovreportRun run = noon_run(folder, {"2", kind, project + ".zlcprj"});
+  run.environment = {{"ZELCOV_STANDIN_EXPORT", export_path}};
+  const ProcessResult result = run_covreport(run);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const char* middle = kind == "m"   ? "_coverage_mod_all_"
+                       : kind == "s" ? "_coverage_src_all_"
+                                     : "_coverage_all_";
+  return folder + "/" + project + middle + run_date("20261215") + ".pdf";
 }

@@ -15,16 +15,11 @@
 
 namespace {
 
-constexpr const char* RUN_TIME_UTC = "2026-12-15 12:00:00";
 const std::string REPORT = "engine_coverage_src_all_" + run_date("20261215") + ".pdf";
 constexpr const char* EARLIER_REPORT = "%PDF-1.3 an earlier report\n";
 
 CovreportRun run_in(const std::string& folder) {
-  CovreportRun run;
-  run.args = {"2", "s", "engine.zlcprj"};
-  run.working_folder = folder;
-  run.utc_time = RUN_TIME_UTC;
-  return run;
+  return noon_run(folder, {"2", "s", "engine.zlcprj"});
 }
 
 TEST(FailedRuns, ToolAndExportFailuresLeaveTheEarlierReport) {

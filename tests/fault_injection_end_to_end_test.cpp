@@ -20,18 +20,13 @@
 
 namespace {
 
-constexpr const char* RUN_TIME_UTC = "2026-12-15 12:00:00";
 constexpr const char* REPORT = "engine_coverage_src_all_20261215.pdf";
 constexpr const char* EARLIER_REPORT = "%PDF-1.3 an earlier report\n";
 // An unprivileged user, for the cases that root's privileges would hide.
 constexpr uid_t NOBODY = 65534;
 
 CovreportRun run_in(const std::string& folder) {
-  CovreportRun run;
-  run.args = {"2", "s", "engine.zlcprj"};
-  run.working_folder = folder;
-  run.utc_time = RUN_TIME_UTC;
-  return run;
+  return noon_run(folder, {"2", "s", "engine.zlcprj"});
 }
 
 // The coverage tool can write its export, then the folder turns read-only: the report cannot

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr const char* RUN_TIME_UTC = "2026-12-15 12:00:00";
 constexpr double TITLE_SIZE = 20;
 
 struct Entry {
@@ -97,16 +96,7 @@ std::vector<Entry> outline_of_drawn_pages(const std::string& pdf) {
 
 std::string report_of(const TempFolder& folder, const std::string& export_path,
                       const std::string& kind) {
-  CovreportRun run;
-  run.args = {"2", kind, "outline.zlcprj"};
-  run.working_folder = folder.path;
-  run.utc_time = RUN_TIME_UTC;
-  run.environment = {{"ZELCOV_STANDIN_EXPORT", export_path}};
-  const ProcessResult result = run_covreport(run);
-  EXPECT_EQ(result.status, 0) << result.err;
-  const char* middle = kind == "m" ? "_coverage_mod_all_" : kind == "s" ? "_coverage_src_all_"
-                                                                        : "_coverage_all_";
-  return folder.path + "/outline" + middle + "20261215.pdf";
+  return report_from_export(folder.path, export_path, "outline", kind);
 }
 
 Entry at(std::string title, int page, std::vector<Entry> kids = {}) {

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* RUN_TIME_UTC = "2026-12-15 12:00:00";
 constexpr const char* HEADER =
     "\"関数\",\"ソース\",\"モジュール\",\"有効TP総数\",\"通過(計算対象)\",\"C0\","
     "\"分岐ルート/TP数\",\"通過分岐ルート/TP\",\"C1\"\n";
@@ -114,14 +113,8 @@ std::set<std::string> pieces_of(const std::string& text, Pieces pieces) {
 void expect_every_reader_shows_every_name(const std::string& csv_utf8,
                                           const std::string& export_path) {
   TempFolder folder;
-  CovreportRun run;
-  run.args = {"2", "s", "readers.zlcprj"};
-  run.working_folder = folder.path;
-  run.utc_time = RUN_TIME_UTC;
-  run.environment = {{"ZELCOV_STANDIN_EXPORT", export_path}};
-  const ProcessResult result = run_covreport(run);
-  ASSERT_EQ(result.status, 0) << result.err;
-  const std::string pdf = folder.path + "/readers_coverage_src_all_20261215.pdf";
+  const std::string pdf = report_from_export(folder.path, export_path, "readers", "s");
+  ASSERT_TRUE(file_exists(pdf));
 
   std::vector<std::string> drawn;
   for (const PageDrawing& page : drawn_pages(pdf)) {

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* RUN_TIME_UTC = "2026-12-15 12:00:00";
 constexpr double BOTH_PADDINGS = 12;
 // Positions are written with three decimals.
 constexpr double ROUNDING = 0.002;
@@ -68,15 +67,7 @@ std::string described(const std::vector<Overflow>& overflows) {
 // Runs `covreport 2 KIND wrap.zlcprj` on the export and gives the report's path.
 std::string report_of(const TempFolder& folder, const std::string& export_path,
                       const std::string& kind) {
-  CovreportRun run;
-  run.args = {"2", kind, "wrap.zlcprj"};
-  run.working_folder = folder.path;
-  run.utc_time = RUN_TIME_UTC;
-  run.environment = {{"ZELCOV_STANDIN_EXPORT", export_path}};
-  const ProcessResult result = run_covreport(run);
-  EXPECT_EQ(result.status, 0) << result.err;
-  const std::string middle = kind == "m" ? "_coverage_mod_all_" : "_coverage_src_all_";
-  return folder.path + "/wrap" + middle + "20261215.pdf";
+  return report_from_export(folder.path, export_path, "wrap", kind);
 }
 
 // The export the benchmark uses: among its 100,000 rows are Japanese module, source and
