@@ -129,13 +129,16 @@ time_covreport() {
     /usr/bin/time -v "$@" "$root/build-release/covreport" 2 "$kind" bench.zlcprj \
     >/dev/null 2>time.txt)
 }
-# One timed run of the yardstick, libuchardet alone on the whole export, after the command given.
+# One timed run of the yardstick, libuchardet alone on the whole export, fed in one call or in
+# blocks of BLOCK bytes (0: one call), after the command given as the rest.
 time_uchardet_alone() {
-  local work=$1 export_file=$2
-  shift 2
+  local work=$1 export_file=$2 block=$3
+  shift 3
+  local blocks=()
+  [ "$block" -gt 0 ] && blocks=("$block")
   mkdir -p "$work"
   /usr/bin/time -v "$@" "$root/build-release/bench/uchardet_alone" "$export_file" \
-    >/dev/null 2>"$work/time.txt"
+    "${blocks[@]}" >/dev/null 2>"$work/time.txt"
 }
 median_of() { printf '%s\n' "$@" | median; }
 
@@ -152,13 +155,15 @@ scale_export="$root/bench/cache/export_${scale}_per_source_25.csv"
 [ -f "$scale_export" ] || python3 bench/generate_export.py "$scale" "$scale_export" 1 25
 
 # The run against detection alone, on both cores and pinned to one.
-alone=(); run=(); alone_pinned=(); run_pinned=()
+alone=(); alone_blocks=(); run=(); alone_pinned=(); run_pinned=()
 for _ in $(seq "$runs"); do
-  time_uchardet_alone bench/work/alone "$big_export"
+  time_uchardet_alone bench/work/alone "$big_export" 0
   alone+=("$(wall_of bench/work/alone/time.txt)")
+  time_uchardet_alone bench/work/alone "$big_export" 65536
+  alone_blocks+=("$(wall_of bench/work/alone/time.txt)")
   time_covreport bench/work/target-s "$big_export" s
   run+=("$(wall_of bench/work/target-s/time.txt)")
-  time_uchardet_alone bench/work/alone "$big_export" taskset -c 0
+  time_uchardet_alone bench/work/alone "$big_export" 0 taskset -c 0
   alone_pinned+=("$(wall_of bench/work/alone/time.txt)")
   time_covreport bench/work/target-s "$big_export" s taskset -c 0
   run_pinned+=("$(wall_of bench/work/target-s/time.txt)")
@@ -192,6 +197,11 @@ echo "|---|---|---|---|---|---|"
 alone_s=$(median_of "${alone[@]}"); run_s=$(median_of "${run[@]}")
 printf '| %s rows, source report, against libuchardet alone on the whole export | %.3f s | %.3f s | %.2f× | 1.25× | %s |\n' \
   "$big" "$run_s" "$alone_s" "$(calc "$run_s / $alone_s")" "$(verdict "$run_s <= 1.25 * $alone_s")"
+# Fed in one call, the probers pass over all 70 MB one after another, out of the cache: in
+# 64 KB blocks the same detection can be much faster, so the run is shown against that too.
+blocks_s=$(median_of "${alone_blocks[@]}")
+printf '| the same, against libuchardet alone fed in 64 KB blocks | %.3f s | %.3f s | %.2f× | | |\n' \
+  "$run_s" "$blocks_s" "$(calc "$run_s / $blocks_s")"
 alone_s=$(median_of "${alone_pinned[@]}"); run_s=$(median_of "${run_pinned[@]}")
 printf '| the same, both pinned to one core (taskset -c 0) | %.3f s | %.3f s | %.2f× | 2.2× | %s |\n' \
   "$run_s" "$alone_s" "$(calc "$run_s / $alone_s")" "$(verdict "$run_s <= 2.2 * $alone_s")"

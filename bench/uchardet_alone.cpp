@@ -1,18 +1,21 @@
-// The yardstick covreport's run time is held against: libuchardet alone, fed the whole export
-// in one call after reading it whole, which is the least any run that must detect the export's
-// encoding can do. Prints the encoding uchardet names.
+// The yardstick covreport's run time is held against: libuchardet alone on the export, read
+// whole first, which is the least any run that must detect the export's encoding can do. Fed
+// the whole export in one call by default; with BLOCK_BYTES, in blocks of that size, which
+// keeps each block in the cache while uchardet's probers pass over it in turn and can be much
+// faster. Prints the encoding uchardet names.
 //
-// usage: uchardet_alone EXPORT
+// usage: uchardet_alone EXPORT [BLOCK_BYTES]
 #include <uchardet/uchardet.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: uchardet_alone EXPORT\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: uchardet_alone EXPORT [BLOCK_BYTES]\n");
     return 2;
   }
   std::error_code error;
@@ -23,10 +26,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uchardet_alone: cannot read %s\n", argv[1]);
     return 1;
   }
+  const std::size_t block = argc == 3 ? std::stoul(argv[2]) : bytes.size();
   uchardet_t detector = uchardet_new();
-  if (uchardet_handle_data(detector, bytes.data(), bytes.size()) != 0) {
-    std::fprintf(stderr, "uchardet_alone: uchardet failed\n");
-    return 1;
+  for (std::size_t start = 0; start < bytes.size(); start += block) {
+    const std::size_t size = std::min(block, bytes.size() - start);
+    if (uchardet_handle_data(detector, bytes.data() + start, size) != 0) {
+      std::fprintf(stderr, "uchardet_alone: uchardet failed\n");
+      return 1;
+    }
   }
   uchardet_data_end(detector);
   std::printf("%s\n", uchardet_get_charset(detector));
