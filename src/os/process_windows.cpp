@@ -54,7 +54,9 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
   }
   std::wstring command_line;
   append_command_line_argument(wide_program, &command_line);
-  for (const std::string& arg : args) append_command_line_argument(utf16_from_utf8(arg), &command_line);
+  for (const std::string& arg : args) {
+    append_command_line_argument(utf16_from_utf8(arg), &command_line);
+  }
 
   // The tool shares the console and the standard streams, as on Linux.
   STARTUPINFOW startup{};
