@@ -59,6 +59,20 @@ echo
 echo "| rows | export MB | kind | wall median s | wall range s | user s | sys s | peak RSS MB | RSS/export | report MB | pages | identical | cat s | uchardet s | us/row |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 root="$PWD"
+# One timed run of covreport KIND on EXPORT in the folder WORK, after the command given as the
+# rest (e.g. taskset -c 0), or none; /usr/bin/time's figures land in WORK/time.txt. The export
+# is put in place beforehand and the stand-in told to leave it: the figures are covreport's
+# own, not the stand-in's copying.
+time_covreport() {
+  local work=$1 export_file=$2 kind=$3
+  shift 3
+  mkdir -p "$work"
+  rm -f "$work"/*.pdf
+  ln -f "$export_file" "$work/bench.csv"
+  (cd "$work" && PATH="$root/build-release/tools:$PATH" ZELCOV_STANDIN_NO_EXPORT=1 \
+    /usr/bin/time -v "$@" "$root/build-release/covreport" 2 "$kind" bench.zlcprj \
+    >/dev/null 2>time.txt)
+}
 declare -A wall_of_run rss_of_run flate_of_run pages_of_run identical_of_run uchardet_of_size bytes_of_size
 for size in "${sizes[@]}"; do
   export_file="$root/bench/cache/export_$size.csv"
@@ -79,13 +93,7 @@ for size in "${sizes[@]}"; do
     rm -rf "$work"; mkdir -p "$work"
     walls=(); users=(); systems=(); rss=()
     for run in $(seq "$runs"); do
-      rm -f "$work"/*.pdf
-      # The export is put in place beforehand and the stand-in told to leave it: the figures
-      # are covreport's own, not the stand-in's copying.
-      ln -f "$export_file" "$work/bench.csv"
-      (cd "$work" && PATH="$root/build-release/tools:$PATH" ZELCOV_STANDIN_NO_EXPORT=1 \
-        /usr/bin/time -v "$root/build-release/covreport" 2 "$kind" bench.zlcprj \
-        >/dev/null 2>time.txt)
+      time_covreport "$work" "$export_file" "$kind"
       walls+=("$(wall_of "$work/time.txt")")
       users+=("$(field_of "$work/time.txt" 'User time')")
       systems+=("$(field_of "$work/time.txt" 'System time')")
@@ -117,18 +125,6 @@ for size in "${sizes[@]}"; do
 done
 verdict() { awk "BEGIN {print ($1) ? \"met\" : \"NOT met\"}"; }
 big=1000000; mid=100000
-# One timed run of covreport KIND on EXPORT in the folder WORK, after the command given as the
-# rest (e.g. taskset -c 0), or none; /usr/bin/time's figures land in WORK/time.txt.
-time_covreport() {
-  local work=$1 export_file=$2 kind=$3
-  shift 3
-  mkdir -p "$work"
-  rm -f "$work"/*.pdf
-  ln -f "$export_file" "$work/bench.csv"
-  (cd "$work" && PATH="$root/build-release/tools:$PATH" ZELCOV_STANDIN_NO_EXPORT=1 \
-    /usr/bin/time -v "$@" "$root/build-release/covreport" 2 "$kind" bench.zlcprj \
-    >/dev/null 2>time.txt)
-}
 # One timed run of the yardstick, libuchardet alone on the whole export, fed in one call or in
 # blocks of BLOCK bytes (0: one call), after the command given as the rest.
 time_uchardet_alone() {
