@@ -4,63 +4,96 @@
 
 #include <exception>
 
-#include "export/encoding_detect.h"
+#include "decoding/decode_output.h"
 #include "decoding/strict_decode.h"
+#include "export/encoding_detect.h"
+#include "os/memory_advice.h"
 
 namespace {
 
-// The detector gives bytes back in steps of at least this much, to keep system calls few.
-constexpr std::size_t RELEASE_STEP = std::size_t{4} << 20;
-
-void unmap_bytes(OverlappedExport* reading) {
-  unmap_pages(reading->bytes, reading->mapped_size);
-  reading->bytes = nullptr;
+LineChunks chunks_of(const OverlappedExport& reading) {
+  return reading.path.empty() ? line_chunks_of_memory(reading.source, reading.chunk_size)
+                              : line_chunks_of_file(reading.file, reading.chunk_size);
 }
 
-// uchardet's answer, fed one line at a time exactly as detect_encoding() feeds it. Once the
-// guess is done, the whole pages behind the line being fed are given back to the system, the
-// head excepted.
+// True when the chunks reached the end of the bytes the export had when the reading started:
+// no read failed, as many bytes came as there were, and a file's stamp is unchanged.
+bool read_whole_and_unchanged(const OverlappedExport& reading, const LineChunks& chunks) {
+  if (chunks.read_failed || chunks.handed_out != reading.size) return false;
+  if (reading.path.empty()) return true;
+  FileStamp now;
+  return stamp_open_file(reading.file, &now) && now == reading.stamp;
+}
+
+// Whether `head`, the start of the bytes, already holds all that choice_head_size() reads of
+// the whole: the header line ended within it, and the few bytes a byte-order mark may take.
+bool head_settled(std::string_view head) {
+  const HeaderLine header = find_header_line(head);
+  return header.stop < head.size() && head.size() >= UTF32LE_BYTE_ORDER_MARK.size();
+}
+
+// uchardet's answer, fed one line at a time exactly as detect_encoding() feeds it, and the
+// head the encoding is chosen from.
 void run_detector(void* argument) {
   OverlappedExport* reading = static_cast<OverlappedExport*>(argument);
-  const std::string_view bytes(reading->bytes, reading->size);
-  const std::size_t page = page_size();
-  const std::size_t head_end = (reading->kept_size + page - 1) / page * page;
-  std::size_t released = head_end;
   try {
     uchardet_t detector = uchardet_new();
     if (detector == nullptr) {
       reading->detector_failed = true;
       return;
     }
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-      const std::size_t stop = detection_line_end(bytes, start);
-      uchardet_handle_data(detector, bytes.data() + start, stop - start);
-      start = stop;
-      const std::size_t passed = start / page * page;
-      if (passed >= released + RELEASE_STEP &&
-          reading->guess_done.load(std::memory_order_acquire)) {
-        release_pages(reading->bytes, released, passed);
-        released = passed;
-        reading->released_end = released;
+    LineChunks chunks = chunks_of(*reading);
+    // The head is kept in its final size as soon as it is known: a string made at the end would
+    // be made while the other thread's memory is at its height, and would then hold the top of
+    // the heap, keeping all freed below it from going back to the system.
+    std::string& head = reading->head;
+    bool head_done = false;
+    std::string_view chunk;
+    while (next_line_chunk(&chunks, &chunk)) {
+      if (!head_done) {
+        head += chunk;
+        head_done = head_settled(head);
+        if (head_done) {
+          head.resize(choice_head_size(head));
+          head.shrink_to_fit();
+        }
+      }
+      for (std::size_t start = 0; start < chunk.size();) {
+        const std::size_t stop = detection_line_end(chunk, start);
+        uchardet_handle_data(detector, chunk.data() + start, stop - start);
+        start = stop;
       }
     }
     uchardet_data_end(detector);
     const char* charset = uchardet_get_charset(detector);
     reading->detected = charset == nullptr ? "" : charset;
     uchardet_delete(detector);
+    if (!head_done) head.resize(choice_head_size(head));
+    reading->detector_failed = !read_whole_and_unchanged(*reading, chunks);
   } catch (const std::exception&) {  // out of memory: the one-thread path takes over
     reading->detector_failed = true;
   }
 }
 
 bool start_detector(OverlappedExport* reading) {
-  reading->kept_size = choice_head_size(std::string_view(reading->bytes, reading->size));
-  if (!start_thread(&reading->detector, run_detector, reading)) {  // no thread to be had
-    unmap_bytes(reading);
-    return false;
+  return start_thread(&reading->detector, run_detector, reading);
+}
+
+// Decodes the bytes chunk by chunk in `encoding`, one of the Japanese candidates, appending to
+// *text. In all three a line feed is a character of its own and never part of another, so a
+// chunk ending after one decodes exactly as the same bytes do within the whole.
+bool decode_in_chunks(const OverlappedExport& reading, const std::string& encoding,
+                      std::string* piece, std::string* text, bool* read_whole) {
+  text->clear();
+  LineChunks chunks = chunks_of(reading);
+  std::string_view chunk;
+  while (next_line_chunk(&chunks, &chunk)) {
+    DecodeFailure failure;
+    if (!decode_strictly(chunk, encoding, piece, &failure)) return false;
+    text->append(*piece);
   }
-  return true;
+  *read_whole = read_whole_and_unchanged(reading, chunks);
+  return *read_whole;
 }
 
 // The guess's attempt with `encoding`, or null when the guess did not try it.
@@ -71,55 +104,53 @@ const GuessAttempt* attempt_with(const OverlappedExport& reading, const std::str
   return nullptr;
 }
 
-// The encodings decode_export() tries, in order, given the detector's answer. Only the head is
-// read, which is never given back.
+// The encodings decode_export() tries, in order, given the detector's answer.
 std::vector<std::string> encodings_after_detection(const OverlappedExport& reading) {
-  return encodings_to_try(reading.detected, std::string_view(reading.bytes, reading.kept_size));
+  return encodings_to_try(reading.detected, reading.head);
 }
 
 }  // namespace
 
 OverlappedExport::~OverlappedExport() {
   wait_for_thread(&detector);
-  unmap_bytes(this);
+  close_file(&file);
 }
 
 bool start_export_read(const std::string& path, OverlappedExport* reading) {
-  if (!read_file_into_pages(path, &reading->bytes, &reading->mapped_size, &reading->size,
-                            &reading->stamp)) {
-    return false;
-  }
+  if (!open_regular_file(path, &reading->file, &reading->stamp)) return false;
   reading->path = path;
+  reading->size = reading->stamp.size;
   return start_detector(reading);
 }
 
 bool start_export_read_bytes(std::string_view bytes, OverlappedExport* reading) {
-  if (!copy_into_pages(bytes, &reading->bytes, &reading->mapped_size)) return false;
-  reading->size = bytes.size();
   reading->source = bytes;
+  reading->size = bytes.size();
   return start_detector(reading);
 }
 
 bool guess_decode(OverlappedExport* reading, const std::string& export_name, DecodedExport* out) {
-  const std::string_view bytes(reading->bytes, reading->size);
   std::string text;
-  bool decoded = false;
+  // Room for the longest text the bytes can give, so that it never moves; only what is written
+  // is ever touched.
+  text.reserve(reading->size * MAX_UTF8_BYTES_PER_INPUT_BYTE + OUTPUT_SLACK);
+  prefer_huge_pages(text.data(), text.capacity());
+  std::string piece;
   for (std::string_view candidate : JAPANESE_CANDIDATES) {
     GuessAttempt attempt{std::string(candidate), false};
-    DecodeFailure failure;
-    attempt.decoded = decode_strictly(bytes, attempt.encoding, &text, &failure);
+    bool read_whole = true;
+    attempt.decoded = decode_in_chunks(*reading, attempt.encoding, &piece, &text, &read_whole);
+    // A file that could not be read whole says nothing of the encoding.
+    if (!read_whole) return false;
     reading->attempts.push_back(attempt);
     if (attempt.decoded) {
-      decoded = true;
-      break;
+      drop_byte_order_mark(&text);
+      out->export_name = export_name;
+      out->text = std::move(text);
+      return true;
     }
   }
-  reading->guess_done.store(true, std::memory_order_release);
-  if (!decoded) return false;
-  drop_byte_order_mark(&text);
-  out->export_name = export_name;
-  out->text = std::move(text);
-  return true;
+  return false;
 }
 
 // decode_export() takes the first encoding of its list that decodes the export. Every encoding
@@ -141,31 +172,29 @@ bool confirm_guess(OverlappedExport* reading, std::string* encoding) {
 FallbackDecode decode_without_guess(OverlappedExport* reading, const std::string& export_name,
                                     DecodedExport* out, std::string* encoding, std::string* err) {
   wait_for_thread(&reading->detector);
-  if (reading->detector_failed || reading->bytes == nullptr) {
-    unmap_bytes(reading);
+  if (reading->detector_failed) return FallbackDecode::start_again;
+  const std::vector<std::string> encodings = encodings_after_detection(*reading);
+  if (reading->path.empty()) {
+    return decode_in_first_encoding(reading->source, encodings, export_name, out, encoding, err)
+               ? FallbackDecode::decoded
+               : FallbackDecode::failed;
+  }
+  // The file read again, and used only if it still is the file the detector read. A byte more
+  // than the file had is asked for, to see that it did not grow.
+  std::string bytes;
+  try {
+    bytes.resize(reading->size + 1);
+  } catch (const std::exception&) {  // the one-thread read meets the same want, and says so
     return FallbackDecode::start_again;
   }
-  const std::vector<std::string> encodings = encodings_after_detection(*reading);
-  bool decoded = false;
-  if (reading->released_end == 0) {
-    decoded = decode_in_first_encoding(std::string_view(reading->bytes, reading->size), encodings,
-                                       export_name, out, encoding, err);
-    unmap_bytes(reading);
-  } else if (reading->path.empty()) {
-    unmap_bytes(reading);
-    decoded = decode_in_first_encoding(reading->source, encodings, export_name, out, encoding, err);
-  } else {
-    // The bytes behind the detector were given back: the file is read again, and used only if
-    // it still is the file the detector read.
-    unmap_bytes(reading);
-    std::string bytes;
-    FileStamp stamp;
-    std::string why;
-    if (!read_whole_file(reading->path, &bytes, &stamp, &why) || !(stamp == reading->stamp) ||
-        bytes.size() != reading->size) {
-      return FallbackDecode::start_again;
-    }
-    decoded = decode_in_first_encoding(bytes, encodings, export_name, out, encoding, err);
+  std::size_t got = 0;
+  FileStamp now;
+  if (!read_file_at(reading->file, 0, bytes.data(), bytes.size(), &got) ||
+      got != reading->size || !stamp_open_file(reading->file, &now) || !(now == reading->stamp)) {
+    return FallbackDecode::start_again;
   }
-  return decoded ? FallbackDecode::decoded : FallbackDecode::failed;
+  bytes.resize(got);
+  return decode_in_first_encoding(bytes, encodings, export_name, out, encoding, err)
+             ? FallbackDecode::decoded
+             : FallbackDecode::failed;
 }

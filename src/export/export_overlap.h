@@ -1,21 +1,24 @@
 // Reading the export with its encoding detected on a second thread.
 //
 // uchardet takes most of the time of reading a large export, and its answer is needed before
-// the text can be decoded. So the detector is started on its own thread over the bytes, and
-// meanwhile the export is decoded in the likeliest encoding: the first of the Japanese
-// candidates (UTF-8, EUC-JP, CP932) that decodes it strictly, the choice the run comes to
-// whenever uchardet's answer is one of them or unsound. Once the detector has answered, the
-// encoding is chosen exactly as decode_export() chooses it, from the outcomes of those same
-// strict decodes; only when the choice is that guess do the guessed text and whatever was
-// built on it stand. Otherwise decode_without_guess() decodes the export the one-thread way
-// with the detector's answer, so that a wrong guess does not cost a second detection.
+// the text can be decoded. So the detector is started on its own thread, reading the export
+// line by line from the file itself, and meanwhile this thread decodes the export in the
+// likeliest encoding: the first of the Japanese candidates (UTF-8, EUC-JP, CP932) that decodes
+// it strictly, the choice the run comes to whenever uchardet's answer is one of them or
+// unsound. Once the detector has answered, the encoding is chosen exactly as decode_export()
+// chooses it, from the outcomes of those same strict decodes; only when the choice is that guess
+// do the guessed text and whatever was built on it stand. Otherwise decode_without_guess()
+// decodes the export the one-thread way with the detector's answer, so that a wrong guess does
+// not cost a second detection.
 //
-// While the detector works, the bytes it has passed are given back to the system once the
-// guess no longer needs them, so that the export's bytes and its decoded text are not held in
-// full at the same time.
+// Neither thread holds the export's bytes: each reads the file a chunk at a time into a buffer
+// of its own, cut after a line feed (see line_chunks.h), so that the run holds the decoded text
+// and never the bytes beside it, and no fresh memory is filled for them. Both read the one open
+// file, and each checks at its end that it read as many bytes as the file had when it was
+// opened and that the file's stamp has not changed since; where either finds otherwise, the
+// reading starts again the one-thread way from the file as it then is.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "export/export_decode.h"
+#include "export/line_chunks.h"
 #include "os/file_reading.h"
 #include "os/thread.h"
 
@@ -33,37 +37,35 @@ struct GuessAttempt {
 };
 
 struct OverlappedExport {
-  std::string path;             // the file read; empty when the bytes came from memory
-  FileStamp stamp;              // of the file when it was read
-  std::string_view source;      // the caller's bytes, when they came from memory
-  char* bytes = nullptr;        // the export's bytes in private pages; null once unmapped
-  std::size_t size = 0;
-  std::size_t mapped_size = 0;  // what was mapped: the export's size, and a byte more
-  std::size_t kept_size = 0;    // the head that choosing the encoding reads: never given back
-  std::size_t released_end = 0;  // the pages from the head's end up to here were given back
+  std::size_t chunk_size = LINE_CHUNK_SIZE;  // both threads read chunks of this size
+  std::string path;          // the file read; empty when the bytes came from memory
+  std::string_view source;   // the caller's bytes, when they came from memory
+  OpenFile file;
+  FileStamp stamp;           // of the file when it was opened
+  std::uint64_t size = 0;    // of the export's bytes
   Thread detector;
-  std::atomic<bool> guess_done{false};  // set once the guess no longer reads the bytes
-  std::string detected;                 // uchardet's answer, once the detector has ended
-  bool detector_failed = false;         // the detector could not run to its end
-  std::vector<GuessAttempt> attempts;   // the guess's strict decodes, in order
+  // Set by the detector's thread, read once it has ended:
+  std::string detected;           // uchardet's answer
+  std::string head;               // the bytes choosing the encoding reads (choice_head_size())
+  bool detector_failed = false;   // it did not read the export to its end, or the file changed
+  std::vector<GuessAttempt> attempts;  // the guess's strict decodes, in order
 
   OverlappedExport() = default;
   OverlappedExport(const OverlappedExport&) = delete;
   OverlappedExport& operator=(const OverlappedExport&) = delete;
-  ~OverlappedExport();  // waits for the detector and unmaps the bytes
+  ~OverlappedExport();  // waits for the detector and closes the file
 };
 
-// Reads the regular file at `path` and starts the detector on its bytes. False when the file
-// cannot be read that way (the caller then reads it with decode_export(), which says why).
+// Opens the regular file at `path` and starts the detector on it. False when the file cannot
+// be read that way (the caller then reads it with decode_export(), which says why).
 bool start_export_read(const std::string& path, OverlappedExport* reading);
 
-// The same for an export in memory: its bytes are copied into fresh pages, as a file's are
-// read. `bytes` must outlive the reading.
+// The same for an export in memory. `bytes` must outlive the reading.
 bool start_export_read_bytes(std::string_view bytes, OverlappedExport* reading);
 
-// Decodes the bytes in the first Japanese candidate that decodes them strictly, into *out
-// (byte-order mark dropped, as decode_export() does), and lets the detector give back the
-// bytes behind it. False when none decodes them.
+// Decodes the export in the first Japanese candidate that decodes it strictly, into *out
+// (byte-order mark dropped, as decode_export() does). False when none decodes it, or the file
+// could not be read to its end as it was when opened.
 bool guess_decode(OverlappedExport* reading, const std::string& export_name, DecodedExport* out);
 
 // Waits for the detector. True, with the encoding in *encoding, when decode_export() would
@@ -74,10 +76,9 @@ bool confirm_guess(OverlappedExport* reading, std::string* encoding);
 enum class FallbackDecode : std::uint8_t { decoded, failed, start_again };
 
 // After confirm_guess() said no: decodes the export exactly as decode_export() would, with the
-// detector's answer instead of a second detection, from the bytes the reading still holds, or,
-// where they were given back, from the caller's bytes or the file read again. `decoded` and
-// `failed` (with decode_export()'s message) are decode_export()'s outcome. `start_again` when
-// the detector gave no answer or the file no longer holds the bytes the detector saw: the
-// caller then decodes the export from the start. The bytes are unmapped in every case.
+// detector's answer instead of a second detection, from the caller's bytes or the file read
+// again. `decoded` and `failed` (with decode_export()'s message) are decode_export()'s outcome.
+// `start_again` when the detector gave no answer or the file no longer holds the bytes the
+// detector read: the caller then decodes the export from the start.
 FallbackDecode decode_without_guess(OverlappedExport* reading, const std::string& export_name,
                                     DecodedExport* out, std::string* encoding, std::string* err);

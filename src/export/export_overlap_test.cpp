@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
+
+#include "decoding/strict_decode.h"
 
 #include "export/encoding_detect.h"
 #include "export/export_test_support.h"
@@ -38,10 +42,10 @@ TEST(ExportOverlap, ConfirmedGuessIsTheOneThreadResult) {
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + japanese, true},
       {"ASCII", "a,b\r\n1,2\r\n", true},
       {"empty", "", true},
-      {"CP932 large enough for its bytes to be given back", encoded(japanese_export(150000), "CP932"),
+      {"CP932 of many chunks", encoded(japanese_export(150000), "CP932"),
        true},
       {"ISO-2022-JP, which also passes as UTF-8", encoded(japanese, "ISO-2022-JP"), false},
-      {"ISO-2022-JP large enough for its bytes to be given back, so read again",
+      {"ISO-2022-JP of many chunks, so read again",
        encoded(japanese_export(150000), "ISO-2022-JP"), false},
       {"UTF-16 with a byte-order mark", encoded(japanese, "UTF-16"), false},
       {"undecodable", "a,b\r\n\xFF\xFF,\x80\r\n", false},
@@ -91,11 +95,10 @@ TEST(ExportOverlap, FallbackReadsTheFileAgainOnlyWhileUnchanged) {
     const std::string path = dir.write("export.csv", bytes);
     OverlappedExport reading;
     ASSERT_TRUE(start_export_read(path, &reading));
-    // A guess that needs none of the bytes: the detector gives back all it passes.
-    reading.guess_done.store(true);
+    DecodedExport guessed;
+    EXPECT_TRUE(guess_decode(&reading, "export.csv", &guessed));  // as UTF-8, which is wrong
     std::string encoding;
     ASSERT_FALSE(confirm_guess(&reading, &encoding));
-    ASSERT_GT(reading.released_end, 0u);
     if (changed) dir.write("export.csv", bytes + "f,a.c,M,1,1,100\r\n");
     DecodedExport fallback;
     std::string err;
@@ -129,6 +132,62 @@ TEST(ExportOverlap, EncodingsAreChosenFromTheHeadAlone) {
           << detected << " on " << bytes.size() << " bytes";
     }
   }
+}
+
+// Random mixes of line ends, ASCII and high bytes, decoded by the guess in chunks of a few
+// bytes, from memory and from a file: the guess succeeds exactly where the first candidate
+// that decodes the whole succeeds, with the same text, and fails where none does.
+TEST(ExportOverlap, ChunkedGuessDecodesAsTheWhole) {
+  // Pieces of text in each candidate, pieces all share, and bytes that break some.
+  const std::vector<std::string> pieces_of[] = {
+      {"\xE3\x81\x82", "\xEF\xBB\xBF", "\xC3\x80", "\xF0\x9F\x98\x80"},  // UTF-8
+      {"\xA4\xA2", "\x8E\xB1", "\x8F\xB0\xA1", "\xB4\xC1"},                 // EUC-JP
+      {"\x82\xA0", "\xB1", "\x8A\x96", "\xE0\x40"},                           // CP932
+  };
+  const std::vector<std::string> shared = {"\n", "\r\n", "\r", "a,", "1.5", std::string(1, '\0')};
+  const std::vector<std::string> breaking = {"\xFF", "\x80", "\xA4", "\x82", "\xE3\x81"};
+  std::mt19937 random(13);
+  const auto pick = [&random](const std::vector<std::string>& from) {
+    return from[random() % from.size()];
+  };
+  TempFolder dir;
+  int decoded_in_each[3] = {0, 0, 0};
+  for (int round = 0; round < 3000; ++round) {
+    const std::vector<std::string>& flavour = pieces_of[random() % std::size(pieces_of)];
+    std::string bytes;
+    const std::size_t length = random() % 30;
+    for (std::size_t i = 0; i < length; ++i) {
+      const unsigned choice = random() % 100;
+      bytes += choice < 50 ? pick(flavour) : choice < 97 ? pick(shared) : pick(breaking);
+    }
+    std::string expected_text;
+    std::size_t expected = std::size(JAPANESE_CANDIDATES);
+    for (std::size_t c = 0; c < std::size(JAPANESE_CANDIDATES); ++c) {
+      DecodeFailure failure;
+      if (decode_strictly(bytes, std::string(JAPANESE_CANDIDATES[c]), &expected_text, &failure)) {
+        expected = c;
+        drop_byte_order_mark(&expected_text);
+        ++decoded_in_each[c];
+        break;
+      }
+    }
+    const std::string path = dir.write("export.csv", bytes);
+    for (const bool from_file : {false, true}) {
+      SCOPED_TRACE(testing::PrintToString(bytes) + (from_file ? " from a file" : " from memory"));
+      OverlappedExport reading;
+      reading.chunk_size = 1 + random() % 6;
+      ASSERT_TRUE(from_file ? start_export_read(path, &reading)
+                            : start_export_read_bytes(bytes, &reading));
+      DecodedExport guessed;
+      const bool ok = guess_decode(&reading, "export.csv", &guessed);
+      ASSERT_EQ(ok, expected < std::size(JAPANESE_CANDIDATES));
+      if (!ok) continue;
+      EXPECT_EQ(reading.attempts.back().encoding, JAPANESE_CANDIDATES[expected]);
+      EXPECT_EQ(guessed.text, expected_text);
+    }
+  }
+  // Each candidate was the first to fit often enough for the comparison to mean something.
+  for (const int decoded : decoded_in_each) EXPECT_GT(decoded, 100);
 }
 
 TEST(ExportOverlap, NotStartedWithoutARegularFile) {

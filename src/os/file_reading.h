@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 // What identifies the contents of a file read once, so that reading it again can tell whether
 // it still holds the same bytes.
@@ -23,20 +22,23 @@ bool operator==(const FileStamp& a, const FileStamp& b);
 bool read_whole_file(const std::string& path, std::string* bytes, FileStamp* stamp,
                      std::string* why);
 
-// Reads the whole regular file at `path` into fresh private pages of the file's size and a
-// byte more (*pages, *mapped_size, filled *size bytes); false on any failure, or when the file
-// is not regular or grows while it is read. The pages are given back with unmap_pages().
-bool read_file_into_pages(const std::string& path, char** pages, std::size_t* mapped_size,
-                          std::size_t* size, FileStamp* stamp);
+// A file open for reading at offsets of the caller's choice, so that two threads can read it
+// at once, each at its own pace.
+struct OpenFile {
+  std::intptr_t handle = -1;  // the system's descriptor or handle; -1 while not open
+};
 
-// Fresh private pages holding a copy of `bytes` and a byte more; false when none can be had.
-bool copy_into_pages(std::string_view bytes, char** pages, std::size_t* mapped_size);
+// Opens the regular file at `path` for reading, with its stamp in *stamp. False when it cannot be
+// opened or is not a regular file (a folder, a device, a pipe).
+bool open_regular_file(const std::string& path, OpenFile* file, FileStamp* stamp);
 
-// Gives the whole pages in [from, to) back to the system; they read as zeros afterwards.
-void release_pages(char* pages, std::size_t from, std::size_t to);
+// Reads up to `capacity` bytes from `offset` on into `buffer`, *got of them: fewer only at the
+// end of the file. False when the system fails the read.
+bool read_file_at(const OpenFile& file, std::uint64_t offset, char* buffer, std::size_t capacity,
+                  std::size_t* got);
 
-// Unmaps pages that read_file_into_pages() or copy_into_pages() gave.
-void unmap_pages(char* pages, std::size_t mapped_size);
+// The stamp of the open file as it is now; false when the system cannot tell.
+bool stamp_open_file(const OpenFile& file, FileStamp* stamp);
 
-// The system's page size in bytes.
-std::size_t page_size();
+// Closes the file, if open.
+void close_file(OpenFile* file);

@@ -1,14 +1,12 @@
 #include "os/file_reading.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 
 namespace {
 
@@ -34,12 +32,6 @@ ssize_t read_fully(int fd, char* buffer, std::size_t capacity) {
     filled += static_cast<std::size_t>(got);
   }
   return static_cast<ssize_t>(filled);
-}
-
-char* map_fresh_pages(std::size_t size) {
-  void* pages =
-      ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return pages == MAP_FAILED ? nullptr : static_cast<char*>(pages);
 }
 
 }  // namespace
@@ -84,9 +76,7 @@ bool read_whole_file(const std::string& path, std::string* bytes, FileStamp* sta
   return true;
 }
 
-bool read_file_into_pages(const std::string& path, char** pages, std::size_t* mapped_size,
-                          std::size_t* size, FileStamp* stamp) {
-  *pages = nullptr;
+bool open_regular_file(const std::string& path, OpenFile* file, FileStamp* stamp) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat status {};
@@ -95,40 +85,32 @@ bool read_file_into_pages(const std::string& path, char** pages, std::size_t* ma
     return false;
   }
   *stamp = stamp_of(status);
-  const std::size_t capacity = static_cast<std::size_t>(status.st_size) + 1;
-  char* mapped = map_fresh_pages(capacity);
-  if (mapped == nullptr) {
-    ::close(fd);
-    return false;
-  }
-  const ssize_t got = read_fully(fd, mapped, capacity);
-  ::close(fd);
-  // A file that filled the extra byte grew while it was read.
-  if (got < 0 || static_cast<std::size_t>(got) == capacity) {
-    unmap_pages(mapped, capacity);
-    return false;
-  }
-  *pages = mapped;
-  *mapped_size = capacity;
-  *size = static_cast<std::size_t>(got);
+  file->handle = fd;
   return true;
 }
 
-bool copy_into_pages(std::string_view bytes, char** pages, std::size_t* mapped_size) {
-  char* mapped = map_fresh_pages(bytes.size() + 1);
-  if (mapped == nullptr) return false;
-  if (!bytes.empty()) std::memcpy(mapped, bytes.data(), bytes.size());
-  *pages = mapped;
-  *mapped_size = bytes.size() + 1;
+bool read_file_at(const OpenFile& file, std::uint64_t offset, char* buffer, std::size_t capacity,
+                  std::size_t* got) {
+  *got = 0;
+  while (*got < capacity) {
+    const ssize_t read = ::pread(static_cast<int>(file.handle), buffer + *got, capacity - *got,
+                                 static_cast<off_t>(offset + *got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return false;
+    if (read == 0) break;
+    *got += static_cast<std::size_t>(read);
+  }
   return true;
 }
 
-void release_pages(char* pages, std::size_t from, std::size_t to) {
-  if (to > from) ::madvise(pages + from, to - from, MADV_DONTNEED);
+bool stamp_open_file(const OpenFile& file, FileStamp* stamp) {
+  struct stat status {};
+  if (::fstat(static_cast<int>(file.handle), &status) != 0) return false;
+  *stamp = stamp_of(status);
+  return true;
 }
 
-void unmap_pages(char* pages, std::size_t mapped_size) {
-  if (pages != nullptr) ::munmap(pages, mapped_size);
+void close_file(OpenFile* file) {
+  if (file->handle >= 0) ::close(static_cast<int>(file->handle));
+  file->handle = -1;
 }
-
-std::size_t page_size() { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }

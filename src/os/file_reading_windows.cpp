@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "os/windows_text.h"
 
@@ -55,10 +54,6 @@ bool read_fully(HANDLE file, char* buffer, std::size_t capacity, std::size_t* fi
   return true;
 }
 
-char* fresh_pages(std::size_t size) {
-  return static_cast<char*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-}
-
 }  // namespace
 
 bool operator==(const FileStamp& a, const FileStamp& b) {
@@ -98,59 +93,45 @@ bool read_whole_file(const std::string& path, std::string* bytes, FileStamp* sta
   return true;
 }
 
-bool read_file_into_pages(const std::string& path, char** pages, std::size_t* mapped_size,
-                          std::size_t* size, FileStamp* stamp) {
-  *pages = nullptr;
-  const HANDLE file = open_for_reading(path);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  if (!stamp_of(file, stamp)) {
-    CloseHandle(file);
+bool open_regular_file(const std::string& path, OpenFile* file, FileStamp* stamp) {
+  const HANDLE opened = open_for_reading(path);
+  if (opened == INVALID_HANDLE_VALUE) return false;
+  if (!stamp_of(opened, stamp)) {
+    CloseHandle(opened);
     return false;
   }
-  const std::size_t capacity = static_cast<std::size_t>(stamp->size) + 1;
-  char* mapped = fresh_pages(capacity);
-  if (mapped == nullptr) {
-    CloseHandle(file);
-    return false;
-  }
-  std::size_t got = 0;
-  DWORD error = 0;
-  const bool read = read_fully(file, mapped, capacity, &got, &error);
-  CloseHandle(file);
-  // A file that filled the extra byte grew while it was read.
-  if (!read || got == capacity) {
-    unmap_pages(mapped, capacity);
-    return false;
-  }
-  *pages = mapped;
-  *mapped_size = capacity;
-  *size = got;
+  file->handle = reinterpret_cast<std::intptr_t>(opened);
   return true;
 }
 
-bool copy_into_pages(std::string_view bytes, char** pages, std::size_t* mapped_size) {
-  char* mapped = fresh_pages(bytes.size() + 1);
-  if (mapped == nullptr) return false;
-  if (!bytes.empty()) std::memcpy(mapped, bytes.data(), bytes.size());
-  *pages = mapped;
-  *mapped_size = bytes.size() + 1;
+// A read given its offset in an OVERLAPPED record reads there even on a handle opened for
+// plain reads, and leaves the other thread's reads where they are.
+bool read_file_at(const OpenFile& file, std::uint64_t offset, char* buffer, std::size_t capacity,
+                  std::size_t* got) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
+  *got = 0;
+  while (*got < capacity) {
+    const std::uint64_t at = offset + *got;
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(at);
+    place.OffsetHigh = static_cast<DWORD>(at >> 32);
+    const auto wanted = static_cast<DWORD>(std::min<std::size_t>(capacity - *got, READ_BLOCK_SIZE));
+    DWORD read = 0;
+    if (!ReadFile(handle, buffer + *got, wanted, &read, &place)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return false;
+    }
+    if (read == 0) break;
+    *got += read;
+  }
   return true;
 }
 
-// Decommitted pages go back to the system; committed again at once, they read as zeros.
-void release_pages(char* pages, std::size_t from, std::size_t to) {
-  if (to <= from) return;
-  VirtualFree(pages + from, to - from, MEM_DECOMMIT);
-  VirtualAlloc(pages + from, to - from, MEM_COMMIT, PAGE_READWRITE);
+bool stamp_open_file(const OpenFile& file, FileStamp* stamp) {
+  return stamp_of(reinterpret_cast<HANDLE>(file.handle), stamp);
 }
 
-void unmap_pages(char* pages, std::size_t mapped_size) {
-  (void)mapped_size;
-  if (pages != nullptr) VirtualFree(pages, 0, MEM_RELEASE);
-}
-
-std::size_t page_size() {
-  SYSTEM_INFO information{};
-  GetSystemInfo(&information);
-  return information.dwPageSize;
+void close_file(OpenFile* file) {
+  if (file->handle != -1) CloseHandle(reinterpret_cast<HANDLE>(file->handle));
+  file->handle = -1;
 }

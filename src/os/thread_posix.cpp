@@ -54,8 +54,17 @@ void wait_for_thread(Thread* thread) {
   thread->started = false;
 }
 
+#if defined(__GLIBC__)
+// The C library's own starting value.
+static constexpr int MMAP_THRESHOLD = 128 * 1024;
+#endif
+
 void use_one_heap_for_all_threads() {
 #if defined(__GLIBC__)
   mallopt(M_ARENA_MAX, 1);
+  // Fixed, so that the C library no longer raises it on seeing a large block freed: blocks
+  // above it stay mapped apart and go back to the system when freed, and the heap's free top
+  // is trimmed, instead of freed megabytes staying with the process.
+  mallopt(M_MMAP_THRESHOLD, MMAP_THRESHOLD);
 #endif
 }
