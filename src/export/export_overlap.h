@@ -40,7 +40,7 @@ struct OverlappedExport {
   std::size_t chunk_size = LINE_CHUNK_SIZE;  // both threads read chunks of this size
   std::string path;          // the file read; empty when the bytes came from memory
   std::string_view source;   // the caller's bytes, when they came from memory
-  OpenFile file;
+  ReadableFile file;
   FileStamp stamp;           // of the file when it was opened
   std::uint64_t size = 0;    // of the export's bytes
   Thread detector;

@@ -78,7 +78,7 @@ bool next_file_chunk(LineChunks* chunks, std::string_view* chunk) {
 
 }  // namespace
 
-LineChunks line_chunks_of_file(const OpenFile& file, std::size_t chunk_size) {
+LineChunks line_chunks_of_file(const ReadableFile& file, std::size_t chunk_size) {
   LineChunks chunks;
   chunks.file = &file;
   chunks.chunk_size = chunk_size;

@@ -16,7 +16,7 @@
 inline constexpr std::size_t LINE_CHUNK_SIZE = std::size_t{1} << 20;
 
 struct LineChunks {
-  const OpenFile* file = nullptr;  // read from here when set, from its start
+  const ReadableFile* file = nullptr;  // read from here when set, from its start
   std::string_view memory;         // otherwise handed out from here
   std::size_t chunk_size = LINE_CHUNK_SIZE;
   std::uint64_t handed_out = 0;  // bytes handed out so far
@@ -28,7 +28,7 @@ struct LineChunks {
   bool file_ended = false;
 };
 
-LineChunks line_chunks_of_file(const OpenFile& file, std::size_t chunk_size = LINE_CHUNK_SIZE);
+LineChunks line_chunks_of_file(const ReadableFile& file, std::size_t chunk_size = LINE_CHUNK_SIZE);
 LineChunks line_chunks_of_memory(std::string_view bytes,
                                  std::size_t chunk_size = LINE_CHUNK_SIZE);
 

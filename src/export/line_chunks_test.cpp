@@ -34,7 +34,7 @@ TEST(LineChunks, CutOnlyAfterLineFeeds) {
   };
   TempFolder dir;
   for (const std::string& bytes : inputs) {
-    OpenFile file;
+    ReadableFile file;
     FileStamp stamp;
     ASSERT_TRUE(open_regular_file(dir.write("export.csv", bytes), &file, &stamp));
     EXPECT_EQ(stamp.size, bytes.size());
@@ -71,7 +71,7 @@ TEST(LineChunks, TwoReadersOfOneFile) {
   TempFolder dir;
   std::string bytes;
   for (int i = 0; i < 5000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
-  OpenFile file;
+  ReadableFile file;
   FileStamp stamp;
   ASSERT_TRUE(open_regular_file(dir.write("export.csv", bytes), &file, &stamp));
   LineChunks first = line_chunks_of_file(file, 1000);

@@ -24,21 +24,21 @@ bool read_whole_file(const std::string& path, std::string* bytes, FileStamp* sta
 
 // A file open for reading at offsets of the caller's choice, so that two threads can read it
 // at once, each at its own pace.
-struct OpenFile {
+struct ReadableFile {
   std::intptr_t handle = -1;  // the system's descriptor or handle; -1 while not open
 };
 
 // Opens the regular file at `path` for reading, with its stamp in *stamp. False when it cannot be
 // opened or is not a regular file (a folder, a device, a pipe).
-bool open_regular_file(const std::string& path, OpenFile* file, FileStamp* stamp);
+bool open_regular_file(const std::string& path, ReadableFile* file, FileStamp* stamp);
 
 // Reads up to `capacity` bytes from `offset` on into `buffer`, *got of them: fewer only at the
 // end of the file. False when the system fails the read.
-bool read_file_at(const OpenFile& file, std::uint64_t offset, char* buffer, std::size_t capacity,
+bool read_file_at(const ReadableFile& file, std::uint64_t offset, char* buffer, std::size_t capacity,
                   std::size_t* got);
 
 // The stamp of the open file as it is now; false when the system cannot tell.
-bool stamp_open_file(const OpenFile& file, FileStamp* stamp);
+bool stamp_open_file(const ReadableFile& file, FileStamp* stamp);
 
 // Closes the file, if open.
-void close_file(OpenFile* file);
+void close_file(ReadableFile* file);

@@ -76,7 +76,7 @@ bool read_whole_file(const std::string& path, std::string* bytes, FileStamp* sta
   return true;
 }
 
-bool open_regular_file(const std::string& path, OpenFile* file, FileStamp* stamp) {
+bool open_regular_file(const std::string& path, ReadableFile* file, FileStamp* stamp) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat status {};
@@ -89,7 +89,7 @@ bool open_regular_file(const std::string& path, OpenFile* file, FileStamp* stamp
   return true;
 }
 
-bool read_file_at(const OpenFile& file, std::uint64_t offset, char* buffer, std::size_t capacity,
+bool read_file_at(const ReadableFile& file, std::uint64_t offset, char* buffer, std::size_t capacity,
                   std::size_t* got) {
   *got = 0;
   while (*got < capacity) {
@@ -103,14 +103,14 @@ bool read_file_at(const OpenFile& file, std::uint64_t offset, char* buffer, std:
   return true;
 }
 
-bool stamp_open_file(const OpenFile& file, FileStamp* stamp) {
+bool stamp_open_file(const ReadableFile& file, FileStamp* stamp) {
   struct stat status {};
   if (::fstat(static_cast<int>(file.handle), &status) != 0) return false;
   *stamp = stamp_of(status);
   return true;
 }
 
-void close_file(OpenFile* file) {
+void close_file(ReadableFile* file) {
   if (file->handle >= 0) ::close(static_cast<int>(file->handle));
   file->handle = -1;
 }

@@ -93,7 +93,7 @@ bool read_whole_file(const std::string& path, std::string* bytes, FileStamp* sta
   return true;
 }
 
-bool open_regular_file(const std::string& path, OpenFile* file, FileStamp* stamp) {
+bool open_regular_file(const std::string& path, ReadableFile* file, FileStamp* stamp) {
   const HANDLE opened = open_for_reading(path);
   if (opened == INVALID_HANDLE_VALUE) return false;
   if (!stamp_of(opened, stamp)) {
@@ -106,7 +106,7 @@ bool open_regular_file(const std::string& path, OpenFile* file, FileStamp* stamp
 
 // A read given its offset in an OVERLAPPED record reads there even on a handle opened for
 // plain reads, and leaves the other thread's reads where they are.
-bool read_file_at(const OpenFile& file, std::uint64_t offset, char* buffer, std::size_t capacity,
+bool read_file_at(const ReadableFile& file, std::uint64_t offset, char* buffer, std::size_t capacity,
                   std::size_t* got) {
   const HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
   *got = 0;
@@ -127,11 +127,11 @@ bool read_file_at(const OpenFile& file, std::uint64_t offset, char* buffer, std:
   return true;
 }
 
-bool stamp_open_file(const OpenFile& file, FileStamp* stamp) {
+bool stamp_open_file(const ReadableFile& file, FileStamp* stamp) {
   return stamp_of(reinterpret_cast<HANDLE>(file.handle), stamp);
 }
 
-void close_file(OpenFile* file) {
+void close_file(ReadableFile* file) {
   if (file->handle != -1) CloseHandle(reinterpret_cast<HANDLE>(file->handle));
   file->handle = -1;
 }
