@@ -5,7 +5,9 @@
 // the sizes of what each stage holds, so that the table says where both time and memory go.
 // Where glibc's iconv reference is built (Linux), the decoding is timed again beside ours by
 // glibc, on the same bytes in the encoding ours settled on, as the yardstick our decoders
-// replaced; that row is not part of the run and not counted in the total.
+// replaced; that row is not part of the run and not counted in the total. The run reads the
+// export twice at once instead of once (see export_overlap.h): each of those readings is timed
+// alone too.
 //
 // usage: stage_timing EXPORT [RUNS] [KIND]      (RUNS default 5, KIND s or m, default s)
 #include <stdlib.h>
@@ -23,6 +25,7 @@
 
 #include "export/encoding_detect.h"
 #include "export/export_decode.h"
+#include "export/export_overlap.h"
 #include "export/export_table_read.h"
 #include "os/file_reading.h"
 #include "report/pdf_document.h"
@@ -62,6 +65,8 @@ int fail(const std::string& message) {
 struct RunFigures {
   double seconds[STAGE_COUNT] = {};
   double overlapped_seconds = 0;  // the whole run as covreport does it
+  double detector_seconds = 0;    // the run's second thread alone: reading and detection
+  double guess_seconds = 0;       // the run's own reading and decoding of the guess, alone
   double iconv_decode_seconds = -1;  // -1: glibc's iconv reference is not built in
   std::string encoding;
   std::size_t export_bytes = 0;
@@ -167,6 +172,30 @@ bool run_overlapped(const ReportJob& job, RunFigures* figures, std::string* err)
   return true;
 }
 
+// The run's two readings of the export, each timed while the other is not running: the
+// detector's thread (reading in chunks and detecting) and the guess (reading in chunks and
+// decoding), which the run does at the same time.
+bool run_readings_apart(const std::string& path, const ReportJob& job, RunFigures* figures,
+                        std::string* err) {
+  OverlappedExport reading;
+  Clock::time_point start = Clock::now();
+  std::string encoding;
+  if (!start_export_read(path, &reading)) {
+    *err = "cannot start reading " + path;
+    return false;
+  }
+  confirm_guess(&reading, &encoding);  // waits for the detector; no guess to confirm yet
+  figures->detector_seconds = seconds_since(start);
+  start = Clock::now();
+  DecodedExport decoded;
+  if (!guess_decode(&reading, job.export_name, &decoded)) {
+    *err = "no Japanese candidate decodes " + path;
+    return false;
+  }
+  figures->guess_seconds = seconds_since(start);
+  return true;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
@@ -215,6 +244,20 @@ void print_table(const std::vector<RunFigures>& runs) {
   std::printf("| the run as covreport does it (detection beside the rest) | %.3f | %.3f–%.3f | |\n",
               median(overlapped), *std::min_element(overlapped.begin(), overlapped.end()),
               *std::max_element(overlapped.begin(), overlapped.end()));
+  std::vector<double> detector;
+  std::vector<double> guess;
+  for (const RunFigures& run : runs) {
+    detector.push_back(run.detector_seconds);
+    guess.push_back(run.guess_seconds);
+  }
+  std::printf("| the run's second thread alone: reading in chunks and detection | %.3f | "
+              "%.3f–%.3f | |\n",
+              median(detector), *std::min_element(detector.begin(), detector.end()),
+              *std::max_element(detector.begin(), detector.end()));
+  std::printf("| the run's own reading alone: reading in chunks and decoding | %.3f | "
+              "%.3f–%.3f | |\n",
+              median(guess), *std::min_element(guess.begin(), guess.end()),
+              *std::max_element(guess.begin(), guess.end()));
   const RunFigures& last = runs.back();
   std::printf(
       "\nexport %.1f MB in %s; decoded text %.1f MB; %zu rows (%.1f MB of cells if kept); "
@@ -242,7 +285,8 @@ int main(int argc, char** argv) {
   std::vector<RunFigures> runs(static_cast<std::size_t>(run_count));
   std::string err;
   for (RunFigures& figures : runs) {
-    if (!run_stages(absolute, job, &figures, &err) || !run_overlapped(job, &figures, &err)) {
+    if (!run_stages(absolute, job, &figures, &err) || !run_overlapped(job, &figures, &err) ||
+        !run_readings_apart(absolute, job, &figures, &err)) {
       return fail(err);
     }
   }
