@@ -2,6 +2,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdint>
 
 // The huge page size of x86-64 and of most 64-bit ARM systems; advice on a range that holds no
@@ -20,5 +24,11 @@ void prefer_huge_pages(void* start, std::size_t size) {
 #else
   (void)start;
   (void)size;
+#endif
+}
+
+void give_back_free_heap() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
 #endif
 }

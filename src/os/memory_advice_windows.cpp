@@ -6,3 +6,6 @@ void prefer_huge_pages(void* start, std::size_t size) {
   (void)start;
   (void)size;
 }
+
+// The C runtime's heap gives freed blocks back to the system itself.
+void give_back_free_heap() {}

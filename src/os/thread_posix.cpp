@@ -55,16 +55,20 @@ void wait_for_thread(Thread* thread) {
 }
 
 #if defined(__GLIBC__)
-// The C library's own starting value.
+// The C library's own starting value, and the largest trim threshold it would raise itself to.
 static constexpr int MMAP_THRESHOLD = 128 * 1024;
+static constexpr int TRIM_THRESHOLD = 64 * 1024 * 1024;
 #endif
 
 void use_one_heap_for_all_threads() {
 #if defined(__GLIBC__)
   mallopt(M_ARENA_MAX, 1);
   // Fixed, so that the C library no longer raises it on seeing a large block freed: blocks
-  // above it stay mapped apart and go back to the system when freed, and the heap's free top
-  // is trimmed, instead of freed megabytes staying with the process.
+  // above it stay mapped apart and go back to the system when freed, instead of being made in
+  // the heap, where freed megabytes stay with the process. Fixing it fixes the heap's trim
+  // threshold too, which is set back up: trimming at every free would have the heap shrink and
+  // grow thousands of times a run.
   mallopt(M_MMAP_THRESHOLD, MMAP_THRESHOLD);
+  mallopt(M_TRIM_THRESHOLD, TRIM_THRESHOLD);
 #endif
 }

@@ -8,6 +8,7 @@
 #include "export/export_overlap.h"
 #include "export/export_table_read.h"
 #include "export/header_probe.h"
+#include "os/memory_advice.h"
 #include "report/report_drawing.h"
 #include "run/file_names.h"
 #include "summary/summarise_export.h"
@@ -85,6 +86,7 @@ bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::ostr
   }
   if (draw_on_guess(job, &reading, out, doc, encoding)) return true;
   *doc = ReportDocument{};
+  give_back_free_heap();
   // Whatever failed on the guess (its steps, or memory for them) is decided again the one-thread
   // way, which either succeeds or gives the message the run gives.
   DecodedExport decoded;
