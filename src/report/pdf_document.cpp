@@ -219,21 +219,30 @@ bool end_page(ReportDocument* doc, std::string* err) {
 
 bool save_document(ReportDocument* doc, std::string* err) {
   AtomicFile file;
+  return write_unsaved(doc, &file, err) && put_in_place(doc, &file, err);
+}
+
+bool write_unsaved(ReportDocument* doc, AtomicFile* file, std::string* err) {
   std::string failure;
-  if (!open_atomic_file(doc->file_name, &file, &failure)) {
+  if (!open_atomic_file(doc->file_name, file, &failure)) {
     *err = write_failure(doc->file_name, failure);
     return false;
   }
-  if (!write_pdf(doc, file.stream, nullptr, &failure)) {
-    discard_atomic_file(&file);
+  if (!write_pdf(doc, file->stream, nullptr, &failure)) {
+    discard_atomic_file(file);
     *err = write_failure(doc->file_name, failure);  // QPDF's message
     return false;
   }
+  return true;
+}
+
+bool put_in_place(ReportDocument* doc, AtomicFile* file, std::string* err) {
+  std::string failure;
   // A write that failed inside QPDF without an exception fails the commit.
-  if (!commit_atomic_file(&file, &failure)) {
-    *err = file.final_file_in_use ? report_failure(doc->file_name, "cannot replace the report",
-                                                   REPORT_IN_USE_MESSAGE)
-                                  : write_failure(doc->file_name, failure);
+  if (!commit_atomic_file(file, &failure)) {
+    *err = file->final_file_in_use ? report_failure(doc->file_name, "cannot replace the report",
+                                                    REPORT_IN_USE_MESSAGE)
+                                   : write_failure(doc->file_name, failure);
     return false;
   }
   return true;

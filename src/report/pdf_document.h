@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "os/atomic_file.h"
 #include "report/font_glyphs.h"
 
 inline constexpr double POINTS_PER_MM = 72.0 / 25.4;
@@ -68,6 +69,13 @@ bool end_page(ReportDocument* doc, std::string* err);
 // only when complete; on failure the temporary file is removed and an existing file of that
 // name is left untouched. Returns false with a message naming the file.
 bool save_document(ReportDocument* doc, std::string* err);
+
+// save_document() in two steps, so that the report can be written while the run still decides
+// whether it stands: writes the document to a new temporary file beside `file_name`, which
+// put_in_place() then renames over that name, or discard_atomic_file() removes. On failure
+// nothing is left behind. Both return false with the message save_document() would give.
+bool write_unsaved(ReportDocument* doc, AtomicFile* file, std::string* err);
+bool put_in_place(ReportDocument* doc, AtomicFile* file, std::string* err);
 
 // Writes the document into *pdf, byte for byte what save_document() would save. Returns false
 // with QPDF's message on failure.

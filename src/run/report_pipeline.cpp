@@ -8,6 +8,7 @@
 #include "export/export_overlap.h"
 #include "export/export_table_read.h"
 #include "export/header_probe.h"
+#include "os/atomic_file.h"
 #include "os/memory_advice.h"
 #include "report/report_drawing.h"
 #include "run/file_names.h"
@@ -40,24 +41,61 @@ bool start_reading(const ReportJob& job, const ExportSource& source, OverlappedE
 }
 
 // Everything up to the saving of the report done on the guessed text and held back: the
-// probe's lines, the drawn document and any message. True only when the guess is confirmed
-// and every step succeeded: the probe's lines are then written out. Otherwise nothing was
-// written, and all that was built on the guess is gone once this returns.
+// probe's lines, the drawn document and any message. With `early` given, the drawn report is
+// also written to its temporary file while the detector is still at work, and *early_written
+// says whether that went through; a write that failed is dropped, to be made again the usual
+// way. True only when the guess is confirmed and every step succeeded: the probe's lines are
+// then written out. Otherwise nothing was written, and all that was built on the guess,
+// temporary file included, is gone once this returns.
 bool draw_on_guess(const ReportJob& job, OverlappedExport* reading, std::ostream& out,
-                   ReportDocument* doc, std::string* encoding) {
+                   ReportDocument* doc, std::string* encoding, AtomicFile* early,
+                   bool* early_written) {
   try {
     DecodedExport decoded;
     if (!guess_decode(reading, job.export_name, &decoded)) return false;
     std::ostringstream probe;
     std::string unused;
     const bool drawn = draw_from_text(std::move(decoded), job, probe, doc, &unused);
-    if (!confirm_guess(reading, encoding) || !drawn) return false;
+    if (drawn && early != nullptr) *early_written = write_unsaved(doc, early, &unused);
+    if (!confirm_guess(reading, encoding) || !drawn) {
+      if (early != nullptr) discard_atomic_file(early);
+      *early_written = false;
+      return false;
+    }
     out << probe.str();
     out.flush();
     return true;
   } catch (const std::exception&) {  // out of memory on the guess: the one-thread way decides
+    if (early != nullptr) discard_atomic_file(early);
+    *early_written = false;
     return false;
   }
+}
+
+// draw_overlapped(), with the report written early where `early` is given (see draw_on_guess()).
+bool draw_overlapped_writing(const ReportJob& job, const ExportSource& source, std::ostream& out,
+                             ReportDocument* doc, std::string* encoding, std::string* err,
+                             AtomicFile* early, bool* early_written) {
+  *early_written = false;
+  OverlappedExport reading;
+  if (!start_reading(job, source, &reading)) {
+    return draw_in_sequence(job, source, out, doc, encoding, err);
+  }
+  if (draw_on_guess(job, &reading, out, doc, encoding, early, early_written)) return true;
+  *doc = ReportDocument{};
+  give_back_free_heap();
+  // Whatever failed on the guess (its steps, or memory for them) is decided again the one-thread
+  // way, which either succeeds or gives the message the run gives.
+  DecodedExport decoded;
+  switch (decode_without_guess(&reading, job.export_name, &decoded, encoding, err)) {
+    case FallbackDecode::decoded:
+      return draw_from_text(std::move(decoded), job, out, doc, err);
+    case FallbackDecode::failed:
+      return false;
+    case FallbackDecode::start_again:
+      break;
+  }
+  return draw_in_sequence(job, source, out, doc, encoding, err);
 }
 
 }  // namespace
@@ -80,30 +118,20 @@ bool draw_in_sequence(const ReportJob& job, const ExportSource& source, std::ost
 
 bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::ostream& out,
                      ReportDocument* doc, std::string* encoding, std::string* err) {
-  OverlappedExport reading;
-  if (!start_reading(job, source, &reading)) {
-    return draw_in_sequence(job, source, out, doc, encoding, err);
-  }
-  if (draw_on_guess(job, &reading, out, doc, encoding)) return true;
-  *doc = ReportDocument{};
-  give_back_free_heap();
-  // Whatever failed on the guess (its steps, or memory for them) is decided again the one-thread
-  // way, which either succeeds or gives the message the run gives.
-  DecodedExport decoded;
-  switch (decode_without_guess(&reading, job.export_name, &decoded, encoding, err)) {
-    case FallbackDecode::decoded:
-      return draw_from_text(std::move(decoded), job, out, doc, err);
-    case FallbackDecode::failed:
-      return false;
-    case FallbackDecode::start_again:
-      break;
-  }
-  return draw_in_sequence(job, source, out, doc, encoding, err);
+  bool early_written = false;
+  return draw_overlapped_writing(job, source, out, doc, encoding, err, nullptr, &early_written);
 }
 
+// The report is written while the detector still reads, so that writing it costs the run no
+// time: once the guess stands, it need only be put in place.
 bool write_report(const ReportJob& job, std::ostream& out, std::string* encoding,
                   std::string* err) {
   ReportDocument doc;
-  return draw_overlapped(job, ExportSource{}, out, &doc, encoding, err) &&
-         save_document(&doc, err);
+  AtomicFile early;
+  bool early_written = false;
+  if (!draw_overlapped_writing(job, ExportSource{}, out, &doc, encoding, err, &early,
+                               &early_written)) {
+    return false;
+  }
+  return early_written ? put_in_place(&doc, &early, err) : save_document(&doc, err);
 }
