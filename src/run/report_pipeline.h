@@ -43,6 +43,7 @@ bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::ostr
                      ReportDocument* doc, std::string* encoding, std::string* err);
 
 // The run after the export: draws the report as draw_overlapped() does from the export file and
-// saves it. Returns false with a message.
+// saves it. The report drawn on the guess is written to its temporary file while the detector
+// still reads, and put in place only once the guess stands. Returns false with a message.
 bool write_report(const ReportJob& job, std::ostream& out, std::string* encoding,
                   std::string* err);
