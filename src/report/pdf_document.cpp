@@ -5,14 +5,48 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "base/located_error.h"
 #include "os/atomic_file.h"
+#include "os/spool_file.h"
 #include "report/font_glyphs.h"
 #include "report/to_unicode_map.h"
+
+// Where one page's compressed content lies in the spool file.
+struct SpoolExtent {
+  std::uint64_t offset = 0;
+  std::size_t size = 0;
+};
+
+// A report of thousands of pages would otherwise hold all their compressed contents until it
+// is written. Every content stream takes its data from this one provider, which QPDF asks for
+// it only while writing, a stream at a time.
+struct PageSpool : QPDFObjectHandle::StreamDataProvider {
+  SpoolFile file;
+  std::vector<SpoolExtent> extents;  // by the content stream's object number
+  std::string page;                  // the content read back last, reused
+
+  void provideStreamData(QPDFObjGen const& og, Pipeline* pipeline) override {
+    const auto number = static_cast<std::size_t>(og.getObj());
+    if (number >= extents.size()) {
+      throw std::logic_error("no spooled content for object " + og.unparse(' '));
+    }
+    const SpoolExtent& extent = extents[number];
+    page.resize(extent.size);
+    std::string why;
+    if (!read_spool_file(file, extent.offset, extent.size, page.data(), &why)) {
+      throw std::runtime_error("cannot read back a page's content: " + why);
+    }
+    pipeline->write(reinterpret_cast<const unsigned char*>(page.data()), page.size());
+    pipeline->finish();
+  }
+};
 
 namespace {
 
@@ -142,6 +176,7 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
     doc->drawn_codes = DrawnCodes{};
     doc->font_size = 0;
     doc->content.clear();
+    doc->spool = nullptr;
     doc->page_count = 0;
     return true;
   } catch (const std::exception& e) {
@@ -197,8 +232,30 @@ bool end_page(ReportDocument* doc, std::string* err) {
   try {
     QPDF& pdf = *doc->pdf;
     compress_content(doc->content, &doc->compressed);
-    QPDFObjectHandle contents = pdf.newStream(doc->compressed);
-    contents.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
+    std::string why;
+    if (doc->spool == nullptr) {
+      auto spool = std::make_shared<PageSpool>();
+      if (!open_spool_file(doc->file_name, &spool->file, &why)) {
+        *err = write_failure(doc->file_name, why);
+        return false;
+      }
+      doc->spool = std::move(spool);
+    }
+    PageSpool& spool = *doc->spool;
+    const SpoolExtent extent{spool.file.size, doc->compressed.size()};
+    if (!append_to_spool_file(&spool.file, doc->compressed, &why)) {
+      *err = write_failure(doc->file_name, why);
+      return false;
+    }
+    QPDFObjectHandle contents = pdf.newStream();
+    contents.replaceStreamData(doc->spool, QPDFObjectHandle::newName("/FlateDecode"),
+                               QPDFObjectHandle::newNull());
+    // The length the provider must give, so that a short read back fails the write.
+    contents.getDict().replaceKey(
+        "/Length", QPDFObjectHandle::newInteger(static_cast<long long>(extent.size)));
+    const auto number = static_cast<std::size_t>(contents.getObjectID());
+    if (spool.extents.size() <= number) spool.extents.resize(number + 1);
+    spool.extents[number] = extent;
     QPDFObjectHandle page = pdf.makeIndirectObject(
         QPDFObjectHandle::parse("<< /Type /Page /MediaBox " + page_box() + " >>"));
     page.replaceKey("/Parent", doc->pages);

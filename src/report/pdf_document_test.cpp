@@ -64,6 +64,41 @@ TEST(PdfDocument, SameDrawingGivesTheSameBytes) {
   EXPECT_EQ(first, read_file("second.pdf"));
 }
 
+// The pages' contents wait in a spool file that no listing of the folder shows, and each comes
+// back whole and in its place when the document is written, however often it is written.
+TEST(PdfDocument, PagesComeBackFromTheSpoolUnseenAndRenderingGivesTheSavedBytes) {
+  TempFolder folder(FolderRole::working);
+  std::string err;
+  ReportDocument doc;
+  ASSERT_TRUE(create_document(&doc, "report.pdf", &err) && register_font(&doc, &err)) << err;
+  constexpr int PAGES = 3;
+  for (int page = 0; page < PAGES; ++page) {
+    set_font(&doc, 10);
+    // Pages of different sizes, the second larger than a file system page once compressed.
+    for (int line = 0; line < (page == 1 ? 400 : 1); ++line) {
+      draw_string(&doc, 20 + line, 500 - line, "page " + std::to_string(page + 1));
+    }
+    ASSERT_TRUE(end_page(&doc, &err)) << err;
+  }
+  EXPECT_TRUE(folder.entries().empty());
+  std::string rendered;
+  std::string rendered_again;
+  ASSERT_TRUE(render_document(&doc, &rendered, &err)) << err;
+  ASSERT_TRUE(render_document(&doc, &rendered_again, &err)) << err;
+  ASSERT_TRUE(save_document(&doc, &err)) << err;
+  EXPECT_TRUE(rendered == rendered_again);
+  EXPECT_TRUE(read_file("report.pdf") == rendered);
+  const std::vector<std::string> contents = read_page_contents("report.pdf");
+  ASSERT_EQ(contents.size(), static_cast<std::size_t>(PAGES));
+  for (int page = 0; page < PAGES; ++page) {
+    const auto texts = parse_content(contents[page]).texts;
+    ASSERT_EQ(texts.size(), page == 1 ? 400u : 1u);
+    EXPECT_EQ(texts.back().text, "page " + std::to_string(page + 1));
+  }
+  doc = ReportDocument{};
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"report.pdf"});
+}
+
 // The font's map back to text is made when the file is written, so it lists the codes of every
 // page, the last one's too; a character the font lacks is listed as the mark drawn for it.
 TEST(PdfDocument, ToUnicodeMapListsTheCodesDrawnOnEveryPage) {
@@ -119,8 +154,11 @@ TEST(PdfDocument, FailedSaveLeavesNoTemporaryFileAndTheOldFileIntact) {
 }
 
 // A failure of QPDF while the document is built names the report file, like a failed write.
-// A direct null where the document keeps a dictionary makes QPDF throw.
+// A direct null where the document keeps a dictionary makes QPDF throw. The report's folder
+// exists, so that the page's content is set aside before QPDF fails.
 TEST(PdfDocument, BuildFailuresNameTheReportFile) {
+  TempFolder folder(FolderRole::working);
+  std::filesystem::create_directory("out");
   const std::string font_failure = "out/report.pdf: cannot add the report font: ";
   const std::string page_failure = "out/report.pdf: cannot add a page to the report: ";
   std::string err;
