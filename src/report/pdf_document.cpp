@@ -172,6 +172,9 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
     doc->pdf->getTrailer().replaceKey("/Info", doc->pdf->makeIndirectObject(info));
     doc->resources = doc->pdf->makeIndirectObject(
         QPDFObjectHandle::parse("<< /Font << >> /ProcSet [/PDF /Text] >>"));
+    // Parsed once: pages share its box rather than each parse one of its own.
+    doc->page_template =
+        QPDFObjectHandle::parse("<< /Type /Page /MediaBox " + page_box() + " >>");
     doc->to_unicode = QPDFObjectHandle();
     doc->drawn_codes = DrawnCodes{};
     doc->font_size = 0;
@@ -256,8 +259,7 @@ bool end_page(ReportDocument* doc, std::string* err) {
     const auto number = static_cast<std::size_t>(contents.getObjectID());
     if (spool.extents.size() <= number) spool.extents.resize(number + 1);
     spool.extents[number] = extent;
-    QPDFObjectHandle page = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Page /MediaBox " + page_box() + " >>"));
+    QPDFObjectHandle page = pdf.makeIndirectObject(doc->page_template.shallowCopy());
     page.replaceKey("/Parent", doc->pages);
     page.replaceKey("/Resources", doc->resources);
     page.replaceKey("/Contents", contents);

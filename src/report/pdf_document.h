@@ -41,6 +41,7 @@ struct ReportDocument {
   std::unique_ptr<QPDF> pdf;
   QPDFObjectHandle pages;      // the page tree's root
   QPDFObjectHandle resources;  // one resource dictionary shared by every page
+  QPDFObjectHandle page_template;  // the keys every page has alike, copied for each page
   QPDFObjectHandle to_unicode;  // the font's /ToUnicode stream, written out with the file
   DrawnCodes drawn_codes;       // every code drawn so far, which that map lists
   double font_size = 0;   // of draw_string; 0 until set_font
