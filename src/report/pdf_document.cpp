@@ -5,6 +5,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -137,7 +138,9 @@ bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string
 
 }  // namespace
 
-void append_number(std::string* out, double value) {
+// The general way of append_number, exact for every value: the shortest decimal of the value
+// rounded to thousandths as it is in binary.
+static void append_number_exactly(std::string* out, double value) {
   char buffer[48];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
                                  std::chars_format::fixed, 3);
@@ -150,6 +153,40 @@ void append_number(std::string* out, double value) {
   std::string_view digits(buffer, end - buffer);
   if (digits == "-0") digits = "0";
   out->append(digits);
+}
+
+void append_number(std::string* out, double value) {
+  // A page draws tens of thousands of numbers, and formatting each exactly is much of the
+  // page's cost. Below this bound the product by 1000 is off the exact one by less than a
+  // ten-thousandth, so that rounding the product rounds the exact value alike, unless the
+  // product is within that of halfway between two thousandths: those few go the exact way.
+  constexpr double FAST_BOUND = 1e9;
+  constexpr double CLEARLY_NOT_HALFWAY = 0.499;
+  const double thousandths = value * 1000;
+  const double nearest = std::nearbyint(thousandths);
+  if (!(std::fabs(value) < FAST_BOUND) || std::fabs(thousandths - nearest) > CLEARLY_NOT_HALFWAY) {
+    append_number_exactly(out, value);
+    return;
+  }
+  const long long whole = static_cast<long long>(nearest);
+  if (whole == 0) {
+    out->push_back('0');
+    return;
+  }
+  const unsigned long long magnitude = whole < 0 ? 0ull - static_cast<unsigned long long>(whole)
+                                           : static_cast<unsigned long long>(whole);
+  if (whole < 0) out->push_back('-');
+  char buffer[24];
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, magnitude / 1000).ptr;
+  unsigned fraction = static_cast<unsigned>(magnitude % 1000);
+  if (fraction != 0) {
+    *end++ = '.';
+    for (unsigned place = 100; fraction != 0; place /= 10) {
+      *end++ = static_cast<char>('0' + fraction / place);
+      fraction %= place;
+    }
+  }
+  out->append(buffer, end);
 }
 
 bool create_document(ReportDocument* doc, const std::string& file_name, std::string* err) {
