@@ -209,9 +209,9 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
     doc->pdf->getTrailer().replaceKey("/Info", doc->pdf->makeIndirectObject(info));
     doc->resources = doc->pdf->makeIndirectObject(
         QPDFObjectHandle::parse("<< /Font << >> /ProcSet [/PDF /Text] >>"));
-    // Parsed once: pages share its box rather than each parse one of its own.
-    doc->page_template =
-        QPDFObjectHandle::parse("<< /Type /Page /MediaBox " + page_box() + " >>");
+    doc->page_type = QPDFObjectHandle::newName("/Page");
+    doc->page_box = QPDFObjectHandle::parse(page_box());
+    doc->content_filter = QPDFObjectHandle::newName("/FlateDecode");
     doc->to_unicode = QPDFObjectHandle();
     doc->drawn_codes = DrawnCodes{};
     doc->font_size = 0;
@@ -288,15 +288,16 @@ bool end_page(ReportDocument* doc, std::string* err) {
       return false;
     }
     QPDFObjectHandle contents = pdf.newStream();
-    contents.replaceStreamData(doc->spool, QPDFObjectHandle::newName("/FlateDecode"),
-                               QPDFObjectHandle::newNull());
+    contents.replaceStreamData(doc->spool, doc->content_filter, QPDFObjectHandle::newNull());
     // The length the provider must give, so that a short read back fails the write.
     contents.getDict().replaceKey(
         "/Length", QPDFObjectHandle::newInteger(static_cast<long long>(extent.size)));
     const auto number = static_cast<std::size_t>(contents.getObjectID());
     if (spool.extents.size() <= number) spool.extents.resize(number + 1);
     spool.extents[number] = extent;
-    QPDFObjectHandle page = pdf.makeIndirectObject(doc->page_template.shallowCopy());
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    page.replaceKey("/Type", doc->page_type);
+    page.replaceKey("/MediaBox", doc->page_box);
     page.replaceKey("/Parent", doc->pages);
     page.replaceKey("/Resources", doc->resources);
     page.replaceKey("/Contents", contents);

@@ -41,7 +41,11 @@ struct ReportDocument {
   std::unique_ptr<QPDF> pdf;
   QPDFObjectHandle pages;      // the page tree's root
   QPDFObjectHandle resources;  // one resource dictionary shared by every page
-  QPDFObjectHandle page_template;  // the keys every page has alike, copied for each page
+  // Direct objects that every page, or every page's content stream, holds alike: shared rather
+  // than made for each, as QPDF writes a direct object out in full wherever it stands.
+  QPDFObjectHandle page_type;      // /Page
+  QPDFObjectHandle page_box;       // the MediaBox
+  QPDFObjectHandle content_filter;  // /FlateDecode
   QPDFObjectHandle to_unicode;  // the font's /ToUnicode stream, written out with the file
   DrawnCodes drawn_codes;       // every code drawn so far, which that map lists
   double font_size = 0;   // of draw_string; 0 until set_font
