@@ -81,7 +81,7 @@ static CellValue module_in_messages(ModuleTableKind table_kind, const CellValue&
 }
 
 static bool module_rows(const ModuleTable& table, ModuleTableKind table_kind,
-                        std::vector<SummaryRow>* rows, std::string* err) {
+                        CellRows* rows, std::string* err) {
   for (const auto& [module_key, sources] : table.entries) {
     std::array<ModuleTotal, 4> totals{};
     if (!add_up_module(sources, module_in_messages(table_kind, module_key), &totals, err)) {
@@ -96,14 +96,14 @@ static bool module_rows(const ModuleTable& table, ModuleTableKind table_kind,
         !totals[BRANCH_ROUTES].present && !totals[PASSED_BRANCH_ROUTES].present;
     const bool points_absent = !totals[EFFECTIVE_TP].present && !totals[PASSED_TP].present;
     if (points_absent && branches_absent) {
-      rows->push_back({shown, x_mark, x_mark, x_mark, x_mark, c0, c1});
+      append_row(rows, {shown, x_mark, x_mark, x_mark, x_mark, c0, c1});
     } else if (branches_absent) {
-      rows->push_back({shown, total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]),
-                       x_mark, x_mark, c0, c1});
+      append_row(rows, {shown, total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]),
+                        x_mark, x_mark, c0, c1});
     } else {
-      rows->push_back({shown, total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]),
-                       total_cell(totals[BRANCH_ROUTES]), total_cell(totals[PASSED_BRANCH_ROUTES]),
-                       c0, c1});
+      append_row(rows, {shown, total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]),
+                        total_cell(totals[BRANCH_ROUTES]),
+                        total_cell(totals[PASSED_BRANCH_ROUTES]), c0, c1});
     }
   }
   return true;
@@ -148,7 +148,7 @@ static CellValue coverage_as_real(const CellValue& coverage) {
 }
 
 static bool source_rows(ModuleTable* table, ModuleTableKind table_kind,
-                        std::vector<SummaryRow>* rows, std::string* err) {
+                        CellRows* rows, std::string* err) {
   for (auto& [module_key, sources] : table->entries) {
     const CellValue module_named = module_in_messages(table_kind, module_key);
     bool first_source = true;
@@ -170,16 +170,16 @@ static bool source_rows(ModuleTable* table, ModuleTableKind table_kind,
         shown = text_cell(SAME_MODULE_MARK);
       }
       first_source = false;
-      rows->push_back({shown, record.src, record.effective_tp, record.passed_tp,
-                       record.branch_routes, record.passed_branch_routes,
-                       round1(record.statement_coverage), round1(record.branch_coverage)});
+      append_row(rows, {shown, record.src, record.effective_tp, record.passed_tp,
+                        record.branch_routes, record.passed_branch_routes,
+                        round1(record.statement_coverage), round1(record.branch_coverage)});
     }
   }
   return true;
 }
 
 bool add_summary_rows(ModuleTable* table, ModuleTableKind table_kind, ReportKind report_kind,
-                      std::vector<SummaryRow>* rows, std::string* err) {
+                      CellRows* rows, std::string* err) {
   switch (report_kind) {
     case ReportKind::module:
       return module_rows(*table, table_kind, rows, err);

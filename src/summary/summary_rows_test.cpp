@@ -12,7 +12,7 @@ using Cells = std::vector<CellValue>;
 struct Summary {
   RowWalk walk;
   TextStore store;
-  std::vector<SummaryRow> summary_rows;
+  CellRows summary_rows;
   std::string err;
 };
 
@@ -153,7 +153,7 @@ TEST(SummaryRows, AReportWithoutSummaryMakesNoRows) {
   ASSERT_TRUE(summarise({export_row(F, AC, A, I(1), I(1), I(1), I(1)),
                          export_row(F, AC, M(), I(1), I(1), I(1), I(1))},
                         ReportKind::exclusions_only, &s));
-  EXPECT_TRUE(s.summary_rows.empty());
+  EXPECT_EQ(row_count(s.summary_rows), 0u);
 }
 
 TEST(SummaryRows, FailsWhereACoverageOrTotalHasNoDefinedResult) {
