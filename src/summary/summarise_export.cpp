@@ -23,6 +23,7 @@ bool summarise_export(const ExportTable& table, ReportKind kind, ExportSummary* 
   for (ModuleTable* table : {&walk.named_modules, &walk.unnamed_modules}) {
     for (auto& [module_key, sources] : table->entries) sources.entries.shrink_to_fit();
   }
+  reserve_summary_rows(walk.named_modules, walk.unnamed_modules, kind, &summary->summary_rows);
   if (!add_summary_rows(&walk.named_modules, ModuleTableKind::named, kind,
                         &summary->summary_rows, err) ||
       !add_summary_rows(&walk.unnamed_modules, ModuleTableKind::unnamed, kind,

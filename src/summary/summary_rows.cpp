@@ -14,6 +14,10 @@ static constexpr std::string_view ABSENT_MARK = "X";
 // Printed for a total that is absent beside a present one.
 static constexpr std::int64_t ABSENT_TOTAL = -1;
 
+// The cells of a row of the module table and of the source table.
+static constexpr std::size_t MODULE_ROW_CELLS = 7;
+static constexpr std::size_t SOURCE_ROW_CELLS = 8;
+
 // Positions in COUNT_COLUMNS.
 enum CountIndex { EFFECTIVE_TP = 0, PASSED_TP = 1, BRANCH_ROUTES = 2, PASSED_BRANCH_ROUTES = 3 };
 
@@ -176,6 +180,19 @@ static bool source_rows(ModuleTable* table, ModuleTableKind table_kind,
     }
   }
   return true;
+}
+
+void reserve_summary_rows(const ModuleTable& named, const ModuleTable& unnamed,
+                          ReportKind report_kind, CellRows* rows) {
+  std::size_t cells = 0;
+  for (const ModuleTable* table : {&named, &unnamed}) {
+    if (report_kind == ReportKind::module) cells += MODULE_ROW_CELLS * table->entries.size();
+    if (report_kind != ReportKind::source) continue;
+    for (const auto& [module_key, sources] : table->entries) {
+      cells += SOURCE_ROW_CELLS * sources.entries.size();
+    }
+  }
+  rows->cells.reserve(rows->cells.size() + cells);
 }
 
 bool add_summary_rows(ModuleTable* table, ModuleTableKind table_kind, ReportKind report_kind,
