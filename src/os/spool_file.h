@@ -1,6 +1,7 @@
 // A scratch file for data written once and read back later, so that it need not stay in memory
-// meanwhile. The file has no name in any folder listing (or loses it the moment it is made), and
-// the system removes it when it is closed or the process ends, however it ends.
+// meanwhile. The system removes it when it is closed or the process ends, however it ends. On
+// POSIX systems it has no name in any folder listing meanwhile (or loses it the moment it is
+// made); Windows lists it under a name of its own until it is closed.
 #pragma once
 
 #include <cstddef>
