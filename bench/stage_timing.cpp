@@ -142,8 +142,8 @@ bool run_stages(const std::string& path, const ReportJob& job, RunFigures* figur
   ExportSummary summary;
   if (!summarise_export(table, job.kind, &summary, err)) return false;
   figures->seconds[SUMMARY] = seconds_since(start);
-  figures->summary_rows = summary.summary_rows.size();
-  figures->exclusion_rows = summary.walk.exclusion_rows.size();
+  figures->summary_rows = row_count(summary.summary_rows);
+  figures->exclusion_rows = row_count(summary.walk.exclusion_rows);
 
   start = Clock::now();
   ReportDocument doc;

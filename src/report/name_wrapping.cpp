@@ -77,7 +77,7 @@ std::string wrap_text(std::string_view text, const LineLimits& limits) {
   return wrapped;
 }
 
-std::uint32_t row_line_count(const ReportLayout& layout, const std::vector<CellValue>& row) {
+std::uint32_t row_line_count(const ReportLayout& layout, std::span<const CellValue> row) {
   std::uint32_t tallest = 0;
   for (std::size_t column = 0; column < layout.name_columns && column < row.size(); ++column) {
     tallest = std::max(tallest, cell_line_count(row[column], column_limits(layout, column)));
@@ -86,7 +86,7 @@ std::uint32_t row_line_count(const ReportLayout& layout, const std::vector<CellV
 }
 
 // Only text of more than one line is changed.
-void wrap_row(const ReportLayout& layout, const std::vector<CellValue>& row, TextStore* store,
+void wrap_row(const ReportLayout& layout, std::span<const CellValue> row, TextStore* store,
               std::vector<CellValue>* wrapped) {
   wrapped->assign(row.begin(), row.end());
   for (std::size_t column = 0; column < layout.name_columns && column < row.size(); ++column) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,9 +39,9 @@ std::string wrap_text(std::string_view text, const LineLimits& limits);
 
 // The lines a row of the layout's table needs: the most that any of its name cells needs, and
 // at least one where the layout says so.
-std::uint32_t row_line_count(const ReportLayout& layout, const std::vector<CellValue>& row);
+std::uint32_t row_line_count(const ReportLayout& layout, std::span<const CellValue> row);
 
 // The row as printed: each name cell that needs more than one line wrapped (its text kept in
 // `store`), every other cell as it is.
-void wrap_row(const ReportLayout& layout, const std::vector<CellValue>& row, TextStore* store,
+void wrap_row(const ReportLayout& layout, std::span<const CellValue> row, TextStore* store,
               std::vector<CellValue>* wrapped);

@@ -29,7 +29,7 @@ void draw_heading(ReportDocument* doc, const ReportLayout& layout, const PageHea
 double data_height_mm(std::uint32_t lines) { return LINE_HEIGHT_MM * lines; }
 
 bool compose_page(ReportDocument* doc, const ReportLayout& layout, const PageHeading& heading,
-                  const std::vector<std::vector<CellValue>>& table_rows,
+                  const CellRows& table_rows,
                   const std::vector<std::uint32_t>& line_counts, const PageRows& page,
                   PageBuffers* buffers, std::string* err) {
   buffers->store.texts.clear();
@@ -41,7 +41,7 @@ bool compose_page(ReportDocument* doc, const ReportLayout& layout, const PageHea
   std::uint32_t lines = 0;
   for (std::size_t row = page.first; row <= page.last; ++row) {
     std::vector<CellValue>& wrapped = buffers->wrapped[row - page.first];
-    wrap_row(layout, table_rows[row], &buffers->store, &wrapped);
+    wrap_row(layout, row_cells(table_rows, row), &buffers->store, &wrapped);
     buffers->rows.push_back(&wrapped);
     buffers->row_heights.push_back(mm(data_height_mm(line_counts[row])));
     lines += line_counts[row];

@@ -9,6 +9,7 @@
 #include "report/page_breaking.h"
 #include "report/pdf_document.h"
 #include "report/report_layout.h"
+#include "summary/cell_rows.h"
 
 // What the heading of every page shows under the layout's title.
 struct PageHeading {
@@ -34,6 +35,6 @@ double data_height_mm(std::uint32_t lines);
 // their names wrapped to the layout, each as high as line_counts says, then ends the page.
 // Returns false with a message when the page cannot be added to the document.
 bool compose_page(ReportDocument* doc, const ReportLayout& layout, const PageHeading& heading,
-                  const std::vector<std::vector<CellValue>>& table_rows,
+                  const CellRows& table_rows,
                   const std::vector<std::uint32_t>& line_counts, const PageRows& page,
                   PageBuffers* buffers, std::string* err);

@@ -16,11 +16,11 @@ constexpr double TOLERANCE = 0.01;
 PageDrawing composed_page(const ReportLayout& layout, const std::vector<std::uint32_t>& line_counts) {
   TempFolder folder(FolderRole::working);
   const PageHeading heading{"2026/12/15", "engine.zlcprj"};
-  std::vector<std::vector<CellValue>> rows;
+  CellRows rows{layout.header.size(), {}};
   for (std::size_t i = 0; i < line_counts.size(); ++i) {
     std::vector<CellValue> row(layout.header.size(), integer_cell(7));
     row[0] = text_cell("n");
-    rows.push_back(row);
+    rows.cells.insert(rows.cells.end(), row.begin(), row.end());
   }
   std::uint32_t lines = 0;
   for (std::uint32_t n : line_counts) lines += n;
@@ -30,7 +30,7 @@ PageDrawing composed_page(const ReportLayout& layout, const std::vector<std::uin
   EXPECT_TRUE(create_document(&doc, "page.pdf", &err)) << err;
   EXPECT_TRUE(register_font(&doc, &err)) << err;
   EXPECT_TRUE(compose_page(&doc, layout, heading, rows, line_counts,
-                           PageRows{0, rows.size() - 1, lines}, &buffers, &err))
+                           PageRows{0, row_count(rows) - 1, lines}, &buffers, &err))
       << err;
   EXPECT_TRUE(save_document(&doc, &err)) << err;
   return parse_content(read_page_contents("page.pdf").at(0));

@@ -5,14 +5,49 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "base/located_error.h"
 #include "os/atomic_file.h"
+#include "os/spool_file.h"
 #include "report/font_glyphs.h"
 #include "report/to_unicode_map.h"
+
+// Where one page's compressed content lies in the spool file.
+struct SpoolExtent {
+  std::uint64_t offset = 0;
+  std::size_t size = 0;
+};
+
+// A report of thousands of pages would otherwise hold all their compressed contents until it
+// is written. Every content stream takes its data from this one provider, which QPDF asks for
+// it only while writing, a stream at a time.
+struct PageSpool : QPDFObjectHandle::StreamDataProvider {
+  SpoolFile file;
+  std::vector<SpoolExtent> extents;  // by the content stream's object number
+  std::string page;                  // the content read back last, reused
+
+  void provideStreamData(QPDFObjGen const& og, Pipeline* pipeline) override {
+    const auto number = static_cast<std::size_t>(og.getObj());
+    if (number >= extents.size()) {
+      throw std::logic_error("no spooled content for object " + og.unparse(' '));
+    }
+    const SpoolExtent& extent = extents[number];
+    page.resize(extent.size);
+    std::string why;
+    if (!read_spool_file(file, extent.offset, extent.size, page.data(), &why)) {
+      throw std::runtime_error("cannot read back a page's content: " + why);
+    }
+    pipeline->write(reinterpret_cast<const unsigned char*>(page.data()), page.size());
+    pipeline->finish();
+  }
+};
 
 namespace {
 
@@ -103,7 +138,9 @@ bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string
 
 }  // namespace
 
-void append_number(std::string* out, double value) {
+// The general way of append_number, exact for every value: the shortest decimal of the value
+// rounded to thousandths as it is in binary.
+static void append_number_exactly(std::string* out, double value) {
   char buffer[48];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
                                  std::chars_format::fixed, 3);
@@ -116,6 +153,40 @@ void append_number(std::string* out, double value) {
   std::string_view digits(buffer, end - buffer);
   if (digits == "-0") digits = "0";
   out->append(digits);
+}
+
+void append_number(std::string* out, double value) {
+  // A page draws tens of thousands of numbers, and formatting each exactly is much of the
+  // page's cost. Below this bound the product by 1000 is off the exact one by less than a
+  // ten-thousandth, so that rounding the product rounds the exact value alike, unless the
+  // product is within that of halfway between two thousandths: those few go the exact way.
+  constexpr double FAST_BOUND = 1e9;
+  constexpr double CLEARLY_NOT_HALFWAY = 0.499;
+  const double thousandths = value * 1000;
+  const double nearest = std::nearbyint(thousandths);
+  if (!(std::fabs(value) < FAST_BOUND) || std::fabs(thousandths - nearest) > CLEARLY_NOT_HALFWAY) {
+    append_number_exactly(out, value);
+    return;
+  }
+  const long long whole = static_cast<long long>(nearest);
+  if (whole == 0) {
+    out->push_back('0');
+    return;
+  }
+  const unsigned long long magnitude = whole < 0 ? 0ull - static_cast<unsigned long long>(whole)
+                                           : static_cast<unsigned long long>(whole);
+  if (whole < 0) out->push_back('-');
+  char buffer[24];
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, magnitude / 1000).ptr;
+  unsigned fraction = static_cast<unsigned>(magnitude % 1000);
+  if (fraction != 0) {
+    *end++ = '.';
+    for (unsigned place = 100; fraction != 0; place /= 10) {
+      *end++ = static_cast<char>('0' + fraction / place);
+      fraction %= place;
+    }
+  }
+  out->append(buffer, end);
 }
 
 bool create_document(ReportDocument* doc, const std::string& file_name, std::string* err) {
@@ -138,10 +209,14 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
     doc->pdf->getTrailer().replaceKey("/Info", doc->pdf->makeIndirectObject(info));
     doc->resources = doc->pdf->makeIndirectObject(
         QPDFObjectHandle::parse("<< /Font << >> /ProcSet [/PDF /Text] >>"));
+    doc->page_type = QPDFObjectHandle::newName("/Page");
+    doc->page_box = QPDFObjectHandle::parse(page_box());
+    doc->content_filter = QPDFObjectHandle::newName("/FlateDecode");
     doc->to_unicode = QPDFObjectHandle();
     doc->drawn_codes = DrawnCodes{};
     doc->font_size = 0;
     doc->content.clear();
+    doc->spool = nullptr;
     doc->page_count = 0;
     return true;
   } catch (const std::exception& e) {
@@ -197,10 +272,32 @@ bool end_page(ReportDocument* doc, std::string* err) {
   try {
     QPDF& pdf = *doc->pdf;
     compress_content(doc->content, &doc->compressed);
-    QPDFObjectHandle contents = pdf.newStream(doc->compressed);
-    contents.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
-    QPDFObjectHandle page = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Page /MediaBox " + page_box() + " >>"));
+    std::string why;
+    if (doc->spool == nullptr) {
+      auto spool = std::make_shared<PageSpool>();
+      if (!open_spool_file(doc->file_name, &spool->file, &why)) {
+        *err = write_failure(doc->file_name, why);
+        return false;
+      }
+      doc->spool = std::move(spool);
+    }
+    PageSpool& spool = *doc->spool;
+    const SpoolExtent extent{spool.file.size, doc->compressed.size()};
+    if (!append_to_spool_file(&spool.file, doc->compressed, &why)) {
+      *err = write_failure(doc->file_name, why);
+      return false;
+    }
+    QPDFObjectHandle contents = pdf.newStream();
+    contents.replaceStreamData(doc->spool, doc->content_filter, QPDFObjectHandle::newNull());
+    // The length the provider must give, so that a short read back fails the write.
+    contents.getDict().replaceKey(
+        "/Length", QPDFObjectHandle::newInteger(static_cast<long long>(extent.size)));
+    const auto number = static_cast<std::size_t>(contents.getObjectID());
+    if (spool.extents.size() <= number) spool.extents.resize(number + 1);
+    spool.extents[number] = extent;
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    page.replaceKey("/Type", doc->page_type);
+    page.replaceKey("/MediaBox", doc->page_box);
     page.replaceKey("/Parent", doc->pages);
     page.replaceKey("/Resources", doc->resources);
     page.replaceKey("/Contents", contents);

@@ -1,9 +1,10 @@
 // The report document: landscape A4 pages drawn in the one Japanese font, written as a PDF.
 //
-// Each page's content stream is written by hand into one reused buffer; QPDF holds the objects
-// and writes the file (compressed streams, object streams, an /ID derived from the content so
-// that the same report is the same file). Every QPDF call is made inside this layer and its
-// exceptions come back as error messages.
+// Each page's content stream is written by hand into one reused buffer, compressed when the
+// page ends and set aside in a spool file beside the report, from which the writer reads it back;
+// QPDF holds the other objects and writes the file (compressed streams, object streams, an /ID
+// derived from the content so that the same report is the same file). Every QPDF call is made
+// inside this layer and its exceptions come back as error messages.
 #pragma once
 
 #include <qpdf/QPDF.hh>
@@ -33,16 +34,25 @@ struct Rgb {
 inline constexpr Rgb BLACK{0, 0, 0};
 inline constexpr Rgb LIGHT_GREY{211 / 255.0, 211 / 255.0, 211 / 255.0};
 
+// The pages' compressed contents, set aside until the document is written.
+struct PageSpool;
+
 struct ReportDocument {
   std::string file_name;  // relative to the working folder
   std::unique_ptr<QPDF> pdf;
   QPDFObjectHandle pages;      // the page tree's root
   QPDFObjectHandle resources;  // one resource dictionary shared by every page
+  // Direct objects that every page, or every page's content stream, holds alike: shared rather
+  // than made for each, as QPDF writes a direct object out in full wherever it stands.
+  QPDFObjectHandle page_type;      // /Page
+  QPDFObjectHandle page_box;       // the MediaBox
+  QPDFObjectHandle content_filter;  // /FlateDecode
   QPDFObjectHandle to_unicode;  // the font's /ToUnicode stream, written out with the file
   DrawnCodes drawn_codes;       // every code drawn so far, which that map lists
   double font_size = 0;   // of draw_string; 0 until set_font
   std::string content;    // the content stream of the page being drawn
   std::string compressed;  // the same, compressed; reused from page to page
+  std::shared_ptr<PageSpool> spool;  // made by the first end_page
   std::size_t page_count = 0;
 };
 
@@ -61,8 +71,10 @@ void set_font(ReportDocument* doc, double size);
 // Draws one line of text with its left end and baseline at (x, y), in points.
 void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8);
 
-// Adds the page drawn so far to the document and starts a new, empty one. Returns false with
-// a message when QPDF fails.
+// Adds the page drawn so far to the document and starts a new, empty one. The page's content
+// waits in a spool file in the report's folder, which never outlives the document or the
+// process. Returns false with a message naming the report when the spool file cannot be made
+// or written, or when QPDF fails.
 bool end_page(ReportDocument* doc, std::string* err);
 
 // Writes the document to a temporary file beside `file_name` and renames it over that name

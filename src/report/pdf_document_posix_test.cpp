@@ -1,4 +1,4 @@
-// The umask is the process's, and POSIX's alone.
+// What POSIX alone has: the process's umask, and files without a name in any folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -85,6 +85,20 @@ TEST(PdfDocument, SavingNeverChangesTheUmaskAndTheReportGetsWhatTheUmaskAllows) 
     EXPECT_EQ(status.st_mode & 0777, c.mode) << std::oct << c.mask;
     std::filesystem::remove("report.pdf");
   }
+}
+
+// The pages drawn wait in a spool file that no listing of the report's folder shows.
+TEST(PdfDocument, PagesWaitingToBeWrittenAreNeverListed) {
+  TempFolder folder(FolderRole::working);
+  ReportDocument doc;
+  std::string err;
+  ASSERT_TRUE(create_document(&doc, "report.pdf", &err) && register_font(&doc, &err)) << err;
+  for (int page = 0; page < 3; ++page) {
+    set_font(&doc, 10);
+    draw_string(&doc, 20, 500, "page " + std::to_string(page + 1));
+    ASSERT_TRUE(end_page(&doc, &err)) << err;
+  }
+  EXPECT_TRUE(folder.entries().empty());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -64,6 +66,80 @@ TEST(PdfDocument, SameDrawingGivesTheSameBytes) {
   EXPECT_EQ(first, read_file("second.pdf"));
 }
 
+// At most three decimals, the value as it is in binary rounded to the nearest thousandth (ties to
+// even), no trailing zeros, no minus before a zero.
+TEST(PdfDocument, AppendNumberRoundsTheBinaryValueToThousandths) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},           {-0.0, "0"},          {-0.0004, "0"},        {0.0004, "0"},
+      {0.0005, "0.001"},  // just above halfway in binary
+      {0.0625, "0.062"},  {0.1875, "0.188"},    {-1.0625, "-1.062"},   // exact ties
+      {1.5, "1.5"},       {-2.05, "-2.05"},     {841.8897637795276, "841.89"},
+      {595.2755905511812, "595.276"},           {1000, "1000"},        {12.0001, "12"},
+      {999999999.9996, "1000000000"},           {1e9, "1000000000"},   {-3e12, "-3000000000000"},
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    append_number(&out, c.value);
+    EXPECT_EQ(out, std::string("x") + c.text) << c.value;
+  }
+  // Every value a page draws, on a fine grid and just beside each thousandth and each halfway
+  // point, comes out as the exact rounding of the value prints it.
+  for (long long step = -2000000; step <= 2000000; step += 7) {
+    const double base = static_cast<double>(step) / 2000;
+    for (double value : {base, std::nextafter(base, -1e300), std::nextafter(base, 1e300),
+                         base + 1e-9, base * 1.0000001}) {
+      char expected[64];
+      auto [end, ec] = std::to_chars(expected, expected + sizeof expected, value,
+                                     std::chars_format::fixed, 3);
+      ASSERT_EQ(ec, std::errc());
+      std::string_view exact(expected, end - expected);
+      while (exact.back() == '0') exact.remove_suffix(1);
+      if (exact.back() == '.') exact.remove_suffix(1);
+      if (exact == "-0") exact = "0";
+      std::string out;
+      append_number(&out, value);
+      ASSERT_EQ(out, exact) << std::hexfloat << value;
+    }
+  }
+}
+
+// The pages' contents wait in a spool file, and each comes back whole and in its place when the
+// document is written, however often it is written; the spool goes with the document.
+TEST(PdfDocument, PagesComeBackFromTheSpoolUnseenAndRenderingGivesTheSavedBytes) {
+  TempFolder folder(FolderRole::working);
+  std::string err;
+  ReportDocument doc;
+  ASSERT_TRUE(create_document(&doc, "report.pdf", &err) && register_font(&doc, &err)) << err;
+  constexpr int PAGES = 3;
+  for (int page = 0; page < PAGES; ++page) {
+    set_font(&doc, 10);
+    // Pages of different sizes, the second larger than a file system page once compressed.
+    for (int line = 0; line < (page == 1 ? 400 : 1); ++line) {
+      draw_string(&doc, 20 + line, 500 - line, "page " + std::to_string(page + 1));
+    }
+    ASSERT_TRUE(end_page(&doc, &err)) << err;
+  }
+  std::string rendered;
+  std::string rendered_again;
+  ASSERT_TRUE(render_document(&doc, &rendered, &err)) << err;
+  ASSERT_TRUE(render_document(&doc, &rendered_again, &err)) << err;
+  ASSERT_TRUE(save_document(&doc, &err)) << err;
+  EXPECT_TRUE(rendered == rendered_again);
+  EXPECT_TRUE(read_file("report.pdf") == rendered);
+  const std::vector<std::string> contents = read_page_contents("report.pdf");
+  ASSERT_EQ(contents.size(), static_cast<std::size_t>(PAGES));
+  for (int page = 0; page < PAGES; ++page) {
+    const auto texts = parse_content(contents[page]).texts;
+    ASSERT_EQ(texts.size(), page == 1 ? 400u : 1u);
+    EXPECT_EQ(texts.back().text, "page " + std::to_string(page + 1));
+  }
+  doc = ReportDocument{};
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"report.pdf"});
+}
+
 // The font's map back to text is made when the file is written, so it lists the codes of every
 // page, the last one's too; a character the font lacks is listed as the mark drawn for it.
 TEST(PdfDocument, ToUnicodeMapListsTheCodesDrawnOnEveryPage) {
@@ -119,8 +195,11 @@ TEST(PdfDocument, FailedSaveLeavesNoTemporaryFileAndTheOldFileIntact) {
 }
 
 // A failure of QPDF while the document is built names the report file, like a failed write.
-// A direct null where the document keeps a dictionary makes QPDF throw.
+// A direct null where the document keeps a dictionary makes QPDF throw. The report's folder
+// exists, so that the page's content is set aside before QPDF fails.
 TEST(PdfDocument, BuildFailuresNameTheReportFile) {
+  TempFolder folder(FolderRole::working);
+  std::filesystem::create_directory("out");
   const std::string font_failure = "out/report.pdf: cannot add the report font: ";
   const std::string page_failure = "out/report.pdf: cannot add a page to the report: ";
   std::string err;

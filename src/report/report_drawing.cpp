@@ -16,17 +16,17 @@ namespace {
 // A table's rows with the lines each needs in its layout, and where its modules begin.
 struct LaidOutRows {
   const ReportLayout* layout = nullptr;
-  const std::vector<std::vector<CellValue>>* rows = nullptr;
+  const CellRows* rows = nullptr;
   std::vector<std::uint32_t> line_counts;  // line_counts[k] for rows[k]
   std::vector<ModuleStart> module_starts;  // in row order
 };
 
-LaidOutRows lay_out(const ReportLayout& layout, const std::vector<std::vector<CellValue>>& rows,
+LaidOutRows lay_out(const ReportLayout& layout, const CellRows& rows,
                     std::vector<ModuleStart> module_starts) {
   LaidOutRows laid_out{&layout, &rows, {}, std::move(module_starts)};
-  laid_out.line_counts.reserve(rows.size());
-  for (const std::vector<CellValue>& row : rows) {
-    laid_out.line_counts.push_back(row_line_count(layout, row));
+  laid_out.line_counts.reserve(row_count(rows));
+  for (std::size_t row = 0; row < row_count(rows); ++row) {
+    laid_out.line_counts.push_back(row_line_count(layout, row_cells(rows, row)));
   }
   return laid_out;
 }

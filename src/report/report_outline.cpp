@@ -18,15 +18,15 @@ std::vector<ModuleStart> summary_module_starts(ReportKind kind, const RowWalk& w
 
 // A module's exclusion rows need not stand together (they follow the export's order), so each
 // module is placed at its first row. Modules are told apart as the summary tells them apart.
-std::vector<ModuleStart> exclusion_module_starts(const std::vector<ExclusionRow>& rows) {
+std::vector<ModuleStart> exclusion_module_starts(const CellRows& rows) {
   std::vector<ModuleStart> starts;
   OrderedCellMap<bool> seen;
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    if (rows[row].empty()) continue;
-    bool& known = insert_entry(&seen, rows[row][0]);
+  for (std::size_t row = 0; row < row_count(rows); ++row) {
+    const CellValue& module = row_cells(rows, row)[0];
+    bool& known = insert_entry(&seen, module);
     if (known) continue;
     known = true;
-    starts.push_back({display_text(rows[row][0]), row});
+    starts.push_back({display_text(module), row});
   }
   return starts;
 }

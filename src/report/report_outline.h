@@ -21,4 +21,4 @@ std::vector<ModuleStart> summary_module_starts(ReportKind kind, const RowWalk& w
 
 // The modules of the exclusion table in order of their first row; the rows without module
 // (shown as NO_MODULE_MARK) are one module.
-std::vector<ModuleStart> exclusion_module_starts(const std::vector<ExclusionRow>& rows);
+std::vector<ModuleStart> exclusion_module_starts(const CellRows& rows);

@@ -58,8 +58,8 @@ TEST(ModuleStarts, SummaryModulesStartWhereTheirFirstRowIs) {
     EXPECT_EQ(listed(starts), c.starts);
     // Each start is the row that shows its module.
     for (const ModuleStart& start : starts) {
-      ASSERT_LT(start.first_row, summary.summary_rows.size());
-      EXPECT_EQ(display_text(summary.summary_rows[start.first_row][0]), start.title);
+      ASSERT_LT(start.first_row, row_count(summary.summary_rows));
+      EXPECT_EQ(display_text(row_cells(summary.summary_rows, start.first_row)[0]), start.title);
     }
   }
 }

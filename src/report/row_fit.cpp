@@ -5,7 +5,7 @@
 #include "base/located_error.h"
 #include "report/name_wrapping.h"
 
-bool rows_fit_on_page(const ReportLayout& layout, const std::vector<std::vector<CellValue>>& rows,
+bool rows_fit_on_page(const ReportLayout& layout, const CellRows& rows,
                       const std::vector<std::uint32_t>& line_counts, std::string_view export_name,
                       std::string* err) {
   const auto tallest = std::max_element(line_counts.begin(), line_counts.end());
@@ -13,10 +13,10 @@ bool rows_fit_on_page(const ReportLayout& layout, const std::vector<std::vector<
   const std::size_t row = static_cast<std::size_t>(tallest - line_counts.begin());
   // The wrapped name can be very long; its first line is enough to find it in the export.
   std::string first_line;
-  if (row < rows.size() && !rows[row].empty()) {
+  if (row < row_count(rows)) {
     TextStore store;
     std::vector<CellValue> wrapped;
-    wrap_row(layout, rows[row], &store, &wrapped);
+    wrap_row(layout, row_cells(rows, row), &store, &wrapped);
     first_line = display_text(wrapped[0]);
     first_line.resize(std::min(first_line.size(), first_line.find('\n')));
   }

@@ -8,6 +8,7 @@
 
 #include "export/cell_value.h"
 #include "report/report_layout.h"
+#include "summary/cell_rows.h"
 
 // The most lines one data row may have. A table's top stays where it is and its bottom goes
 // down by a line height per line, so a row taller than a page's 25 lines runs past the page's
@@ -21,6 +22,6 @@ inline constexpr std::uint32_t MAX_ROW_LINES = static_cast<std::uint32_t>(
 // True when no row has more than MAX_ROW_LINES lines (line_counts[k] is row k's); otherwise
 // false with a message naming the export and giving the first printed line of the tallest
 // row's first cell in the layout.
-bool rows_fit_on_page(const ReportLayout& layout, const std::vector<std::vector<CellValue>>& rows,
+bool rows_fit_on_page(const ReportLayout& layout, const CellRows& rows,
                       const std::vector<std::uint32_t>& line_counts, std::string_view export_name,
                       std::string* err);

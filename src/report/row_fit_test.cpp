@@ -20,9 +20,9 @@ TEST(RowsFitOnPage, RowsUpToTheLimitFitAndATallerOneIsNamed) {
        "shows the figures of rows of at most 55 lines, got \"name2\""},
   };
   for (const Case& c : cases) {
-    std::vector<std::vector<CellValue>> rows;
+    CellRows rows;
     const std::string names[] = {"name0", "name1\nwrapped", "name2\nwrapped", "name3"};
-    for (std::size_t i = 0; i < c.counts.size(); ++i) rows.push_back({text_cell(names[i])});
+    for (std::size_t i = 0; i < c.counts.size(); ++i) append_row(&rows, {text_cell(names[i])});
     std::string err;
     EXPECT_EQ(rows_fit_on_page(module_layout(), rows, c.counts, "export.csv", &err),
               c.err.empty());

@@ -18,12 +18,13 @@ bool row_has_x_mark(const ExportRow& row) {
   return false;
 }
 
-void add_exclusion_row(std::vector<ExclusionRow>* exclusion_rows, const ExportRow& row) {
+void add_exclusion_row(CellRows* exclusion_rows, const ExportRow& row) {
   const CellValue& module = row[MODULE_COLUMN];
   const bool no_module = is_missing(module) || is_empty_text(module);
-  exclusion_rows->push_back({no_module ? text_cell(NO_MODULE_MARK) : module, row[SRC_COLUMN],
-                             row[FUNC_COLUMN], row[EFFECTIVE_TP_COLUMN], row[PASSED_TP_COLUMN],
-                             row[BRANCH_COLUMN], row[PASSED_BRANCH_COLUMN]});
+  append_row(exclusion_rows,
+             {no_module ? text_cell(NO_MODULE_MARK) : module, row[SRC_COLUMN], row[FUNC_COLUMN],
+              row[EFFECTIVE_TP_COLUMN], row[PASSED_TP_COLUMN], row[BRANCH_COLUMN],
+              row[PASSED_BRANCH_COLUMN]});
 }
 
 SourceRecord& insert_source_record(ModuleTable* table, const ExportRow& row) {

@@ -16,7 +16,8 @@ struct RowWalk {
   ModuleTable named_modules;    // rows with a module, by module and source
   ModuleTable unnamed_modules;  // rows without a module, each under "-_0", "-_1", ...
   std::int64_t unnamed_module_count = 0;  // the number in the next made-up key
-  std::vector<ExclusionRow> exclusion_rows;  // in file order
+  // In file order: module, source and function, then the four counts as read.
+  CellRows exclusion_rows;
 };
 
 // True when any of the four count cells of the row is the "X" mark.
@@ -24,7 +25,7 @@ bool row_has_x_mark(const ExportRow& row);
 
 // Appends the row's exclusion row: module, source and function (NO_MODULE_MARK for a missing or
 // empty module), then the four counts as read.
-void add_exclusion_row(std::vector<ExclusionRow>* exclusion_rows, const ExportRow& row);
+void add_exclusion_row(CellRows* exclusion_rows, const ExportRow& row);
 
 // The new record for the row under its module and source cells in `table`, its counts as the
 // row holds them and both coverages the text "0".

@@ -17,6 +17,13 @@ bool summarise_export(const ExportTable& table, ReportKind kind, ExportSummary* 
     }
   }
   RowWalk& walk = summary->walk;
+  // The source maps grew by doubling, so that a module of forty sources holds room for
+  // sixty-four records. That room is given back before the summary rows and the pages are made,
+  // which then take it up.
+  for (ModuleTable* table : {&walk.named_modules, &walk.unnamed_modules}) {
+    for (auto& [module_key, sources] : table->entries) sources.entries.shrink_to_fit();
+  }
+  reserve_summary_rows(walk.named_modules, walk.unnamed_modules, kind, &summary->summary_rows);
   if (!add_summary_rows(&walk.named_modules, ModuleTableKind::named, kind,
                         &summary->summary_rows, err) ||
       !add_summary_rows(&walk.unnamed_modules, ModuleTableKind::unnamed, kind,

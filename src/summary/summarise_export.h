@@ -12,7 +12,7 @@
 struct ExportSummary {
   TextStore store;  // texts made on the way; the rows and records view them
   RowWalk walk;     // the module tables and the exclusion rows
-  std::vector<SummaryRow> summary_rows;  // the rows of the named modules, then of the others
+  CellRows summary_rows;  // the rows of the named modules, then of the others
 };
 
 // Walks the rows of `table` in file order and builds the summary rows of `kind` into *summary.

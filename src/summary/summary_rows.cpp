@@ -14,6 +14,10 @@ static constexpr std::string_view ABSENT_MARK = "X";
 // Printed for a total that is absent beside a present one.
 static constexpr std::int64_t ABSENT_TOTAL = -1;
 
+// The cells of a row of the module table and of the source table.
+static constexpr std::size_t MODULE_ROW_CELLS = 7;
+static constexpr std::size_t SOURCE_ROW_CELLS = 8;
+
 // Positions in COUNT_COLUMNS.
 enum CountIndex { EFFECTIVE_TP = 0, PASSED_TP = 1, BRANCH_ROUTES = 2, PASSED_BRANCH_ROUTES = 3 };
 
@@ -81,7 +85,7 @@ static CellValue module_in_messages(ModuleTableKind table_kind, const CellValue&
 }
 
 static bool module_rows(const ModuleTable& table, ModuleTableKind table_kind,
-                        std::vector<SummaryRow>* rows, std::string* err) {
+                        CellRows* rows, std::string* err) {
   for (const auto& [module_key, sources] : table.entries) {
     std::array<ModuleTotal, 4> totals{};
     if (!add_up_module(sources, module_in_messages(table_kind, module_key), &totals, err)) {
@@ -96,14 +100,14 @@ static bool module_rows(const ModuleTable& table, ModuleTableKind table_kind,
         !totals[BRANCH_ROUTES].present && !totals[PASSED_BRANCH_ROUTES].present;
     const bool points_absent = !totals[EFFECTIVE_TP].present && !totals[PASSED_TP].present;
     if (points_absent && branches_absent) {
-      rows->push_back({shown, x_mark, x_mark, x_mark, x_mark, c0, c1});
+      append_row(rows, {shown, x_mark, x_mark, x_mark, x_mark, c0, c1});
     } else if (branches_absent) {
-      rows->push_back({shown, total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]),
-                       x_mark, x_mark, c0, c1});
+      append_row(rows, {shown, total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]),
+                        x_mark, x_mark, c0, c1});
     } else {
-      rows->push_back({shown, total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]),
-                       total_cell(totals[BRANCH_ROUTES]), total_cell(totals[PASSED_BRANCH_ROUTES]),
-                       c0, c1});
+      append_row(rows, {shown, total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]),
+                        total_cell(totals[BRANCH_ROUTES]),
+                        total_cell(totals[PASSED_BRANCH_ROUTES]), c0, c1});
     }
   }
   return true;
@@ -148,7 +152,7 @@ static CellValue coverage_as_real(const CellValue& coverage) {
 }
 
 static bool source_rows(ModuleTable* table, ModuleTableKind table_kind,
-                        std::vector<SummaryRow>* rows, std::string* err) {
+                        CellRows* rows, std::string* err) {
   for (auto& [module_key, sources] : table->entries) {
     const CellValue module_named = module_in_messages(table_kind, module_key);
     bool first_source = true;
@@ -170,16 +174,29 @@ static bool source_rows(ModuleTable* table, ModuleTableKind table_kind,
         shown = text_cell(SAME_MODULE_MARK);
       }
       first_source = false;
-      rows->push_back({shown, record.src, record.effective_tp, record.passed_tp,
-                       record.branch_routes, record.passed_branch_routes,
-                       round1(record.statement_coverage), round1(record.branch_coverage)});
+      append_row(rows, {shown, record.src, record.effective_tp, record.passed_tp,
+                        record.branch_routes, record.passed_branch_routes,
+                        round1(record.statement_coverage), round1(record.branch_coverage)});
     }
   }
   return true;
 }
 
+void reserve_summary_rows(const ModuleTable& named, const ModuleTable& unnamed,
+                          ReportKind report_kind, CellRows* rows) {
+  std::size_t cells = 0;
+  for (const ModuleTable* table : {&named, &unnamed}) {
+    if (report_kind == ReportKind::module) cells += MODULE_ROW_CELLS * table->entries.size();
+    if (report_kind != ReportKind::source) continue;
+    for (const auto& [module_key, sources] : table->entries) {
+      cells += SOURCE_ROW_CELLS * sources.entries.size();
+    }
+  }
+  rows->cells.reserve(rows->cells.size() + cells);
+}
+
 bool add_summary_rows(ModuleTable* table, ModuleTableKind table_kind, ReportKind report_kind,
-                      std::vector<SummaryRow>* rows, std::string* err) {
+                      CellRows* rows, std::string* err) {
   switch (report_kind) {
     case ReportKind::module:
       return module_rows(*table, table_kind, rows, err);

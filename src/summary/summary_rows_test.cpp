@@ -12,16 +12,17 @@ using Cells = std::vector<CellValue>;
 struct Summary {
   RowWalk walk;
   TextStore store;
-  std::vector<SummaryRow> summary_rows;
+  CellRows summary_rows;
   std::string err;
 };
 
-// Walks the rows, then builds the summary rows of both tables as the report does: the named
-// modules first, then the rows without module.
+// Walks the rows, then builds the summary rows of both tables as the report does: their room
+// reserved, the named modules first, then the rows without module.
 bool summarise(std::vector<ExportRow> rows, ReportKind kind, Summary* s) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!walk_row(&s->walk, &s->store, &rows[i], "export.csv", i + 2, &s->err)) return false;
   }
+  reserve_summary_rows(s->walk.named_modules, s->walk.unnamed_modules, kind, &s->summary_rows);
   return add_summary_rows(&s->walk.named_modules, ModuleTableKind::named, kind,
                           &s->summary_rows, &s->err) &&
          add_summary_rows(&s->walk.unnamed_modules, ModuleTableKind::unnamed, kind,
@@ -46,6 +47,8 @@ void check_cases(ReportKind kind, const std::vector<SummaryCase>& cases) {
     Summary s;
     ASSERT_TRUE(summarise(c.rows, kind, &s)) << s.err;
     EXPECT_EQ(shown_rows(s.summary_rows), shown_rows(c.summary_rows));
+    // The room reserved was the rows' exactly: no more, and no growing on the way.
+    EXPECT_EQ(s.summary_rows.cells.capacity(), s.summary_rows.cells.size());
   }
 }
 
@@ -153,7 +156,8 @@ TEST(SummaryRows, AReportWithoutSummaryMakesNoRows) {
   ASSERT_TRUE(summarise({export_row(F, AC, A, I(1), I(1), I(1), I(1)),
                          export_row(F, AC, M(), I(1), I(1), I(1), I(1))},
                         ReportKind::exclusions_only, &s));
-  EXPECT_TRUE(s.summary_rows.empty());
+  EXPECT_EQ(row_count(s.summary_rows), 0u);
+  EXPECT_EQ(s.summary_rows.cells.capacity(), 0u);
 }
 
 TEST(SummaryRows, FailsWhereACoverageOrTotalHasNoDefinedResult) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/cell_value.h"
+#include "summary/cell_rows.h"
 #include "summary/ordered_cell_map.h"
 
 // Which summary the report shows: a row per module, a row per source file, or none (the report
@@ -31,7 +32,3 @@ using SourceMap = OrderedCellMap<SourceRecord>;
 // Module key -> source key -> record; both levels in order of first insertion.
 using ModuleTable = OrderedCellMap<SourceMap>;
 
-// Module, source and function, then the four counts as read.
-using ExclusionRow = std::vector<CellValue>;
-// Seven cells in the module table, eight in the source table.
-using SummaryRow = std::vector<CellValue>;
