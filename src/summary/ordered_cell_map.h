@@ -54,11 +54,14 @@ std::size_t find_index_slot(const OrderedCellMap<Value>& map, const CellValue& k
   }
 }
 
-// Rebuilds the index for all entries with room for them to double.
+// Rebuilds the index for all entries at the least power of two that holds twice as many: an
+// index outgrown at half full doubles and is a quarter full again. An export where every
+// function has a source of its own has a map of some forty sources in each module, a million
+// records in all, so that every slot more per record is megabytes.
 template <typename Value>
 void rebuild_index(OrderedCellMap<Value>* map) {
   std::size_t size = 16;
-  while (size < map->entries.size() * 4) size *= 2;
+  while (size < map->entries.size() * 2) size *= 2;
   map->index.assign(size, CellIndexSlot{});
   for (std::size_t i = 0; i < map->entries.size(); ++i) {
     const std::uint64_t hash = spread_key_hash(map->entries[i].first);
