@@ -13,17 +13,24 @@ std::size_t after_last_line_feed(const char* bytes, std::size_t size) {
   return 0;
 }
 
+// Where the next chunk of `available` bytes ends: after the last line feed within a chunk's
+// size, or after the first one beyond it, or at the end of the bytes once there are no more to
+// come (`at_end`) and no line feed ends them sooner. 0 when more bytes are needed to tell.
+std::size_t chunk_end(const char* bytes, std::size_t available, std::size_t chunk_size,
+                      bool at_end) {
+  if (at_end && available <= chunk_size) return available;
+  const std::size_t window = std::min(available, chunk_size);
+  const std::size_t within = after_last_line_feed(bytes, window);
+  if (within != 0) return within;
+  const void* line_feed = std::memchr(bytes + window, '\n', available - window);
+  if (line_feed != nullptr) return static_cast<const char*>(line_feed) - bytes + 1;
+  return at_end ? available : 0;
+}
+
 bool next_memory_chunk(LineChunks* chunks, std::string_view* chunk) {
   const std::string_view rest = chunks->memory.substr(chunks->handed_out);
   if (rest.empty()) return false;
-  std::size_t size = rest.size();
-  if (size > chunks->chunk_size) {
-    size = after_last_line_feed(rest.data(), chunks->chunk_size);
-    if (size == 0) {  // a line longer than a chunk goes whole
-      const std::size_t line_feed = rest.find('\n', chunks->chunk_size);
-      size = line_feed == std::string_view::npos ? rest.size() : line_feed + 1;
-    }
-  }
+  const std::size_t size = chunk_end(rest.data(), rest.size(), chunks->chunk_size, true);
   *chunk = rest.substr(0, size);
   chunks->handed_out += size;
   return true;
@@ -53,16 +60,9 @@ bool next_file_chunk(LineChunks* chunks, std::string_view* chunk) {
     if (!chunks->file_ended && chunks->kept < chunks->buffer.size() && !fill_buffer(chunks)) {
       return false;
     }
-    // Cut as the bytes in memory are cut: after the last line feed within a chunk's size, or
-    // after the first one beyond it.
     const char* bytes = chunks->buffer.data();
-    const std::size_t window = std::min(chunks->kept, chunks->chunk_size);
-    std::size_t size = after_last_line_feed(bytes, window);
-    if (size == 0) {
-      const void* line_feed = std::memchr(bytes + window, '\n', chunks->kept - window);
-      if (line_feed != nullptr) size = static_cast<const char*>(line_feed) - bytes + 1;
-    }
-    if (size == 0 && chunks->file_ended) size = chunks->kept;
+    const std::size_t size =
+        chunk_end(bytes, chunks->kept, chunks->chunk_size, chunks->file_ended);
     if (size != 0) {
       *chunk = std::string_view(bytes, size);
       chunks->last_chunk_size = size;
