@@ -7,7 +7,6 @@
 #include "decoding/decode_output.h"
 #include "decoding/strict_decode.h"
 #include "export/encoding_detect.h"
-#include "os/memory_advice.h"
 
 namespace {
 
@@ -16,13 +15,17 @@ LineChunks chunks_of(const OverlappedExport& reading) {
                               : line_chunks_of_file(reading.file, reading.chunk_size);
 }
 
+// True when the file's stamp is still the one it had when it was opened.
+bool file_unchanged(const OverlappedExport& reading) {
+  FileStamp now;
+  return stamp_open_file(reading.file, &now) && now == reading.stamp;
+}
+
 // True when the chunks reached the end of the bytes the export had when the reading started:
 // no read failed, as many bytes came as there were, and a file's stamp is unchanged.
 bool read_whole_and_unchanged(const OverlappedExport& reading, const LineChunks& chunks) {
   if (chunks.read_failed || chunks.handed_out != reading.size) return false;
-  if (reading.path.empty()) return true;
-  FileStamp now;
-  return stamp_open_file(reading.file, &now) && now == reading.stamp;
+  return reading.path.empty() || file_unchanged(reading);
 }
 
 // Whether `head`, the start of the bytes, already holds all that choice_head_size() reads of
@@ -131,10 +134,9 @@ bool start_export_read_bytes(std::string_view bytes, OverlappedExport* reading) 
 
 bool guess_decode(OverlappedExport* reading, const std::string& export_name, DecodedExport* out) {
   std::string text;
-  // Room for the longest text the bytes can give, so that it never moves; only what is written
-  // is ever touched.
-  text.reserve(reading->size * MAX_UTF8_BYTES_PER_INPUT_BYTE + OUTPUT_SLACK);
-  prefer_huge_pages(text.data(), text.capacity());
+  // Room for the longest text the bytes can give, made as a decoder makes it, so that the text
+  // never moves while the chunks' pieces are appended.
+  start_output(&text, reading->size);
   std::string piece;
   for (std::string_view candidate : JAPANESE_CANDIDATES) {
     GuessAttempt attempt{std::string(candidate), false};
@@ -188,9 +190,8 @@ FallbackDecode decode_without_guess(OverlappedExport* reading, const std::string
     return FallbackDecode::start_again;
   }
   std::size_t got = 0;
-  FileStamp now;
   if (!read_file_at(reading->file, 0, bytes.data(), bytes.size(), &got) ||
-      got != reading->size || !stamp_open_file(reading->file, &now) || !(now == reading->stamp)) {
+      got != reading->size || !file_unchanged(*reading)) {
     return FallbackDecode::start_again;
   }
   bytes.resize(got);
