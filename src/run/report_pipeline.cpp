@@ -42,24 +42,22 @@ bool start_reading(const ReportJob& job, const ExportSource& source, OverlappedE
 
 // Everything up to the saving of the report done on the guessed text and held back: the
 // probe's lines, the drawn document and any message. With `early` given, the drawn report is
-// also written to its temporary file while the detector is still at work, and *early_written
-// says whether that went through; a write that failed is dropped, to be made again the usual
-// way. True only when the guess is confirmed and every step succeeded: the probe's lines are
-// then written out. Otherwise nothing was written, and all that was built on the guess,
-// temporary file included, is gone once this returns.
+// also written to its temporary file while the detector is still at work; a write that failed
+// leaves no file (early->temp_path empty) and is made again the usual way. True only when the
+// guess is confirmed and every step succeeded: the probe's lines are then written out.
+// Otherwise nothing was written, and all that was built on the guess, temporary file included,
+// is gone once this returns.
 bool draw_on_guess(const ReportJob& job, OverlappedExport* reading, std::ostream& out,
-                   ReportDocument* doc, std::string* encoding, AtomicFile* early,
-                   bool* early_written) {
+                   ReportDocument* doc, std::string* encoding, AtomicFile* early) {
   try {
     DecodedExport decoded;
     if (!guess_decode(reading, job.export_name, &decoded)) return false;
     std::ostringstream probe;
     std::string unused;
     const bool drawn = draw_from_text(std::move(decoded), job, probe, doc, &unused);
-    if (drawn && early != nullptr) *early_written = write_unsaved(doc, early, &unused);
+    if (drawn && early != nullptr) write_unsaved(doc, early, &unused);
     if (!confirm_guess(reading, encoding) || !drawn) {
       if (early != nullptr) discard_atomic_file(early);
-      *early_written = false;
       return false;
     }
     out << probe.str();
@@ -67,7 +65,6 @@ bool draw_on_guess(const ReportJob& job, OverlappedExport* reading, std::ostream
     return true;
   } catch (const std::exception&) {  // out of memory on the guess: the one-thread way decides
     if (early != nullptr) discard_atomic_file(early);
-    *early_written = false;
     return false;
   }
 }
@@ -75,13 +72,12 @@ bool draw_on_guess(const ReportJob& job, OverlappedExport* reading, std::ostream
 // draw_overlapped(), with the report written early where `early` is given (see draw_on_guess()).
 bool draw_overlapped_writing(const ReportJob& job, const ExportSource& source, std::ostream& out,
                              ReportDocument* doc, std::string* encoding, std::string* err,
-                             AtomicFile* early, bool* early_written) {
-  *early_written = false;
+                             AtomicFile* early) {
   OverlappedExport reading;
   if (!start_reading(job, source, &reading)) {
     return draw_in_sequence(job, source, out, doc, encoding, err);
   }
-  if (draw_on_guess(job, &reading, out, doc, encoding, early, early_written)) return true;
+  if (draw_on_guess(job, &reading, out, doc, encoding, early)) return true;
   *doc = ReportDocument{};
   give_back_free_heap();
   // Whatever failed on the guess (its steps, or memory for them) is decided again the one-thread
@@ -118,8 +114,7 @@ bool draw_in_sequence(const ReportJob& job, const ExportSource& source, std::ost
 
 bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::ostream& out,
                      ReportDocument* doc, std::string* encoding, std::string* err) {
-  bool early_written = false;
-  return draw_overlapped_writing(job, source, out, doc, encoding, err, nullptr, &early_written);
+  return draw_overlapped_writing(job, source, out, doc, encoding, err, nullptr);
 }
 
 // The report is written while the detector still reads, so that writing it costs the run no
@@ -128,10 +123,9 @@ bool write_report(const ReportJob& job, std::ostream& out, std::string* encoding
                   std::string* err) {
   ReportDocument doc;
   AtomicFile early;
-  bool early_written = false;
-  if (!draw_overlapped_writing(job, ExportSource{}, out, &doc, encoding, err, &early,
-                               &early_written)) {
+  if (!draw_overlapped_writing(job, ExportSource{}, out, &doc, encoding, err, &early)) {
     return false;
   }
-  return early_written ? put_in_place(&doc, &early, err) : save_document(&doc, err);
+  // Written early, the temporary file is still there to be put in place.
+  return early.temp_path.empty() ? save_document(&doc, err) : put_in_place(&doc, &early, err);
 }
