@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "os/file_reading.h"
+
 namespace {
 
 // A name is taken only by another spool of the same report at the same moment, or by a file
@@ -96,22 +98,18 @@ bool append_to_spool_file(SpoolFile* file, std::string_view bytes, std::string* 
   return true;
 }
 
+// Read back as any open file is read at an offset; the read stops at once on a failure, so
+// that errno still holds its reason.
 bool read_spool_file(const SpoolFile& file, std::uint64_t offset, std::size_t size, char* out,
                      std::string* why) {
-  const int fd = static_cast<int>(file.handle);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t got = pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      *why = system_reason(errno);
-      return false;
-    }
-    if (got == 0) {
-      *why = "the file ended early";
-      return false;
-    }
-    done += static_cast<std::size_t>(got);
+  std::size_t got = 0;
+  if (!read_file_at(ReadableFile{file.handle}, offset, out, size, &got)) {
+    *why = system_reason(errno);
+    return false;
+  }
+  if (got < size) {
+    *why = "the file ended early";
+    return false;
   }
   return true;
 }

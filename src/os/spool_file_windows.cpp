@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "os/file_reading.h"
 #include "os/windows_text.h"
 
 namespace {
@@ -19,7 +20,7 @@ std::atomic<unsigned> name_counter{0};
 
 HANDLE handle_of(const SpoolFile& file) { return reinterpret_cast<HANDLE>(file.handle); }
 
-// Where a transfer starts: Windows takes the offset of a read or write on a synchronous handle
+// Where a write starts: Windows takes the offset of a write on a synchronous handle
 // in the OVERLAPPED record.
 OVERLAPPED at_offset(std::uint64_t offset) {
   OVERLAPPED where{};
@@ -28,7 +29,7 @@ OVERLAPPED at_offset(std::uint64_t offset) {
   return where;
 }
 
-// The most a single ReadFile or WriteFile moves.
+// The most a single WriteFile moves.
 constexpr std::size_t MAX_TRANSFER = 1u << 30;
 
 }  // namespace
@@ -80,22 +81,18 @@ bool append_to_spool_file(SpoolFile* file, std::string_view bytes, std::string* 
   return true;
 }
 
+// Read back as any open file is read at an offset; the read stops at once on a failure, so
+// that the thread's last error still holds its reason.
 bool read_spool_file(const SpoolFile& file, std::uint64_t offset, std::size_t size, char* out,
                      std::string* why) {
-  std::size_t done = 0;
-  while (done < size) {
-    OVERLAPPED where = at_offset(offset + done);
-    const auto chunk = static_cast<DWORD>(std::min(size - done, MAX_TRANSFER));
-    DWORD got = 0;
-    if (!ReadFile(handle_of(file), out + done, chunk, &got, &where)) {
-      *why = system_error_text(GetLastError());
-      return false;
-    }
-    if (got == 0) {
-      *why = "the file ended early";
-      return false;
-    }
-    done += got;
+  std::size_t got = 0;
+  if (!read_file_at(ReadableFile{file.handle}, offset, out, size, &got)) {
+    *why = system_error_text(GetLastError());
+    return false;
+  }
+  if (got < size) {
+    *why = "the file ended early";
+    return false;
   }
   return true;
 }
