@@ -250,6 +250,7 @@ echo
 scripts/build-windows.sh >/dev/null
 source scripts/wine-env.sh
 export WINEDEBUG=-all
+lasting_wineserver
 echo "| kind | Windows wall median s | range s | peak RSS MB | Linux wall median s | Windows/Linux | same report |"
 echo "|---|---|---|---|---|---|---|"
 for kind in s m; do

@@ -30,6 +30,7 @@ fi
 # Building a test binary lists its tests by running it under Wine, in the prefix kept for that.
 source "$root/scripts/wine-env.sh"
 export WINEDEBUG=${WINEDEBUG:--all}
+lasting_wineserver
 
 nice cmake "${fresh[@]}" -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \

@@ -28,6 +28,7 @@ windows_build=$(cd "$windows_build" && pwd)
 
 source scripts/wine-env.sh
 export WINEDEBUG=-all
+lasting_wineserver
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -67,7 +67,7 @@ if ! scripts/build-windows.sh all >build-windows/build.log 2>&1; then
   exit 1
 fi
 echo "== windows unit tests under Wine"
-(source scripts/wine-env.sh &&
+(source scripts/wine-env.sh && lasting_wineserver &&
   WINEDEBUG=-all ctest --test-dir build-windows --output-on-failure -j"$jobs")
 echo "== windows reports against the Linux build's"
 scripts/compare-windows-reports.sh build-test-plain build-windows

@@ -12,6 +12,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build-windows}" && pwd)
 source "$root/scripts/wine-env.sh"
 export WINEDEBUG=-all
+lasting_wineserver
 
 work=$(mktemp -d)
 holder=""
