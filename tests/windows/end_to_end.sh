@@ -135,6 +135,11 @@ status=0
 (cd "$case_folder" && "${as_user[@]}" env WINEPATH="$program_path" "$wine64" "$program" 2 s engine.zlcprj \
   >"$work/readonly/out.txt" 2>"$work/readonly/err.txt") || status=$?
 chmod 755 "$case_folder"
+# The prefix's own server saves it as it ends, which would race the removal of the folder.
+if [ ${#as_user[@]} -gt 0 ]; then
+  "${as_user[@]}" "$wineserver64" -k 2>/dev/null || true
+  "${as_user[@]}" "$wineserver64" -w 2>/dev/null || true
+fi
 [ "$status" -eq 1 ] || fail_case readonly "status $status: $(cat "$work/readonly/err.txt")"
 [ "$(cat "$work/readonly/err.txt")" = "covreport: error: $report: cannot write the report: Permission denied" ] ||
   fail_case readonly "message: $(cat "$work/readonly/err.txt")"
