@@ -17,19 +17,14 @@
 #include "os/atomic_file.h"
 #include "os/spool_file.h"
 #include "report/font_glyphs.h"
+#include "report/page_compression.h"
 #include "report/to_unicode_map.h"
-
-// Where one page's compressed content lies in the spool file.
-struct SpoolExtent {
-  std::uint64_t offset = 0;
-  std::size_t size = 0;
-};
 
 // A report of thousands of pages would otherwise hold all their compressed contents until it
 // is written. Every content stream takes its data from this one provider, which QPDF asks for
 // it only while writing, a stream at a time.
 struct PageSpool : QPDFObjectHandle::StreamDataProvider {
-  SpoolFile file;
+  std::shared_ptr<SpoolFile> file = std::make_shared<SpoolFile>();  // the compression's too
   std::vector<SpoolExtent> extents;  // by the content stream's object number
   std::string page;                  // the content read back last, reused
 
@@ -41,7 +36,7 @@ struct PageSpool : QPDFObjectHandle::StreamDataProvider {
     const SpoolExtent& extent = extents[number];
     page.resize(extent.size);
     std::string why;
-    if (!read_spool_file(file, extent.offset, extent.size, page.data(), &why)) {
+    if (!read_spool_file(*file, extent.offset, extent.size, page.data(), &why)) {
       throw std::runtime_error("cannot read back a page's content: " + why);
     }
     pipeline->write(reinterpret_cast<const unsigned char*>(page.data()), page.size());
@@ -56,23 +51,6 @@ constexpr const char* FONT_DESCRIPTOR =
     "<< /Type /FontDescriptor /FontName /HeiseiKakuGo-W5 /Flags 4"
     " /FontBBox [-92 -250 1010 922] /ItalicAngle 0 /Ascent 752 /Descent -221"
     " /CapHeight 737 /StemV 114 /XHeight 553 >>";
-
-// zlib's level 1: content streams of text operators and hex codes compress almost as well
-// as at the default level, in a third of the time, which matters for reports of thousands
-// of pages.
-constexpr int FLATE_LEVEL = 1;
-
-// Each page's content is compressed the moment the page ends, so that a report of thousands
-// of pages holds a fifth of its content's size in memory until it is written. The writer
-// keeps streams that are already Flate-compressed as they are.
-void compress_content(const std::string& content, std::string* compressed) {
-  compressed->clear();
-  Pl_Flate::setCompressionLevel(FLATE_LEVEL);
-  Pl_String sink("page content", nullptr, *compressed);
-  Pl_Flate deflate("page content", &sink, Pl_Flate::a_deflate);
-  deflate.write(reinterpret_cast<const unsigned char*>(content.data()), content.size());
-  deflate.finish();
-}
 
 std::string page_box() {
   std::string box = "[0 0 ";
@@ -96,6 +74,50 @@ std::string report_failure(const std::string& file_name, std::string_view what,
 
 std::string write_failure(const std::string& file_name, std::string_view why) {
   return report_failure(file_name, "cannot write the report", why);
+}
+
+constexpr std::string_view ADD_PAGE_FAILURE = "cannot add a page to the report";
+
+// A page whose content could not be compressed, or not be set aside.
+std::string page_failure(const std::string& file_name, PageOutcome outcome,
+                         std::string_view why) {
+  return outcome == PageOutcome::not_spooled ? write_failure(file_name, why)
+                                             : report_failure(file_name, ADD_PAGE_FAILURE, why);
+}
+
+// Once a page's content is spooled, the writer can read it back from where it went: its
+// content stream learns the length the read back must give, so that a short read fails the
+// write.
+void record_spooled_contents(ReportDocument* doc, const SpoolExtent& extent) {
+  QPDFObjectHandle& contents = doc->contents_in_compression;
+  if (!contents.isInitialized()) return;
+  contents.getDict().replaceKey(
+      "/Length", QPDFObjectHandle::newInteger(static_cast<long long>(extent.size)));
+  std::vector<SpoolExtent>& extents = doc->spool->extents;
+  const auto number = static_cast<std::size_t>(contents.getObjectID());
+  if (extents.size() <= number) extents.resize(number + 1);
+  extents[number] = extent;
+  contents = QPDFObjectHandle();
+}
+
+// Waits for the last page's content to be spooled: only then is the document whole. False with
+// the message end_page() would give when that page failed.
+bool finish_pages(ReportDocument* doc, std::string* err) {
+  if (doc->compression == nullptr) return true;
+  try {
+    SpoolExtent last;
+    std::string why;
+    const PageOutcome outcome = finish_page_compression(doc->compression.get(), &last, &why);
+    if (outcome != PageOutcome::spooled) {
+      *err = page_failure(doc->file_name, outcome, why);
+      return false;
+    }
+    record_spooled_contents(doc, last);
+    return true;
+  } catch (const std::exception& e) {
+    *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, e.what());
+    return false;
+  }
 }
 
 // Writes the document through an open stream, or into *memory when `file` is null; false
@@ -216,6 +238,8 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
     doc->drawn_codes = DrawnCodes{};
     doc->font_size = 0;
     doc->content.clear();
+    doc->compression = nullptr;
+    doc->contents_in_compression = QPDFObjectHandle();
     doc->spool = nullptr;
     doc->page_count = 0;
     return true;
@@ -271,30 +295,28 @@ void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8)
 bool end_page(ReportDocument* doc, std::string* err) {
   try {
     QPDF& pdf = *doc->pdf;
-    compress_content(doc->content, &doc->compressed);
     std::string why;
     if (doc->spool == nullptr) {
       auto spool = std::make_shared<PageSpool>();
-      if (!open_spool_file(doc->file_name, &spool->file, &why)) {
+      if (!open_spool_file(doc->file_name, spool->file.get(), &why)) {
         *err = write_failure(doc->file_name, why);
         return false;
       }
       doc->spool = std::move(spool);
+      doc->compression = std::make_shared<PageCompression>();
+      start_page_compression(doc->compression.get(), doc->spool->file);
     }
-    PageSpool& spool = *doc->spool;
-    const SpoolExtent extent{spool.file.size, doc->compressed.size()};
-    if (!append_to_spool_file(&spool.file, doc->compressed, &why)) {
-      *err = write_failure(doc->file_name, why);
+    SpoolExtent previous;
+    const PageOutcome outcome =
+        hand_over_page(doc->compression.get(), &doc->content, &previous, &why);
+    if (outcome != PageOutcome::spooled) {
+      *err = page_failure(doc->file_name, outcome, why);
       return false;
     }
+    record_spooled_contents(doc, previous);
     QPDFObjectHandle contents = pdf.newStream();
     contents.replaceStreamData(doc->spool, doc->content_filter, QPDFObjectHandle::newNull());
-    // The length the provider must give, so that a short read back fails the write.
-    contents.getDict().replaceKey(
-        "/Length", QPDFObjectHandle::newInteger(static_cast<long long>(extent.size)));
-    const auto number = static_cast<std::size_t>(contents.getObjectID());
-    if (spool.extents.size() <= number) spool.extents.resize(number + 1);
-    spool.extents[number] = extent;
+    doc->contents_in_compression = contents;
     QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
     page.replaceKey("/Type", doc->page_type);
     page.replaceKey("/MediaBox", doc->page_box);
@@ -306,10 +328,9 @@ bool end_page(ReportDocument* doc, std::string* err) {
     ++doc->page_count;
     doc->pages.replaceKey("/Count",
                           QPDFObjectHandle::newInteger(static_cast<long long>(doc->page_count)));
-    doc->content.clear();
     return true;
   } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, "cannot add a page to the report", e.what());
+    *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, e.what());
     return false;
   }
 }
@@ -320,6 +341,7 @@ bool save_document(ReportDocument* doc, std::string* err) {
 }
 
 bool write_unsaved(ReportDocument* doc, AtomicFile* file, std::string* err) {
+  if (!finish_pages(doc, err)) return false;
   std::string failure;
   if (!open_atomic_file(doc->file_name, file, &failure)) {
     *err = write_failure(doc->file_name, failure);
@@ -346,5 +368,6 @@ bool put_in_place(ReportDocument* doc, AtomicFile* file, std::string* err) {
 }
 
 bool render_document(ReportDocument* doc, std::string* pdf, std::string* err) {
+  if (!finish_pages(doc, err)) return false;
   return write_pdf(doc, nullptr, pdf, err);
 }

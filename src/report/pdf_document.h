@@ -1,7 +1,8 @@
 // The report document: landscape A4 pages drawn in the one Japanese font, written as a PDF.
 //
 // Each page's content stream is written by hand into one reused buffer, compressed when the
-// page ends and set aside in a spool file beside the report, from which the writer reads it back;
+// page ends (on a thread of its own, while the next page is drawn) and set aside in a spool
+// file beside the report, from which the writer reads it back;
 // QPDF holds the other objects and writes the file (compressed streams, object streams, an /ID
 // derived from the content so that the same report is the same file). Every QPDF call is made
 // inside this layer and its exceptions come back as error messages.
@@ -36,6 +37,8 @@ inline constexpr Rgb LIGHT_GREY{211 / 255.0, 211 / 255.0, 211 / 255.0};
 
 // The pages' compressed contents, set aside until the document is written.
 struct PageSpool;
+// The compressing of page contents into that spool.
+struct PageCompression;
 
 struct ReportDocument {
   std::string file_name;  // relative to the working folder
@@ -51,9 +54,12 @@ struct ReportDocument {
   DrawnCodes drawn_codes;       // every code drawn so far, which that map lists
   double font_size = 0;   // of draw_string; 0 until set_font
   std::string content;    // the content stream of the page being drawn
-  std::string compressed;  // the same, compressed; reused from page to page
   std::shared_ptr<PageSpool> spool;  // made by the first end_page
   std::size_t page_count = 0;
+  // The content stream of the last page ended, whose content is still being compressed.
+  QPDFObjectHandle contents_in_compression;
+  // Declared last, so that its worker has stopped before anything above goes.
+  std::shared_ptr<PageCompression> compression;
 };
 
 // Creates the document for the file `file_name`: empty Author, Title and Subject, no pages.

@@ -1,0 +1,63 @@
+#include "report/page_compression.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+// Content that deflate cannot shrink much, so that each page takes about its size in the spool.
+std::string scrambled_page(std::size_t size, unsigned seed) {
+  std::string page(size, '\0');
+  unsigned state = seed;
+  for (char& c : page) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  return page;
+}
+
+// A file size limit makes the spool's appends fail as a full disk would. The third page is the
+// first that does not fit: the hand-over after it says so with the system's reason and takes
+// nothing more, and so does the finish.
+TEST(PageCompression, APageThatCannotBeSpooledIsToldAtTheNextHandOverAndAtTheFinish) {
+  TempFolder folder;
+  auto spool = std::make_shared<SpoolFile>();
+  std::string why;
+  ASSERT_TRUE(open_spool_file(folder.path + "/report.pdf", spool.get(), &why)) << why;
+
+  rlimit previous_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous_limit), 0);
+  rlimit small_limit = previous_limit;
+  small_limit.rlim_cur = 10 * 1024;
+  auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small_limit), 0);
+
+  PageCompression compression;
+  start_page_compression(&compression, spool);
+  std::vector<PageOutcome> outcomes;
+  for (unsigned page = 0; page < 4; ++page) {
+    std::string content = scrambled_page(4096, page);
+    SpoolExtent previous;
+    outcomes.push_back(hand_over_page(&compression, &content, &previous, &why));
+  }
+  std::string why_at_finish;
+  SpoolExtent last;
+  const PageOutcome at_finish = finish_page_compression(&compression, &last, &why_at_finish);
+  setrlimit(RLIMIT_FSIZE, &previous_limit);
+  std::signal(SIGXFSZ, previous_handler);
+
+  EXPECT_EQ(outcomes, (std::vector<PageOutcome>{PageOutcome::spooled, PageOutcome::spooled,
+                                                PageOutcome::spooled, PageOutcome::not_spooled}));
+  EXPECT_EQ(why, std::strerror(EFBIG));
+  EXPECT_EQ(at_finish, PageOutcome::not_spooled);
+  EXPECT_EQ(why_at_finish, std::strerror(EFBIG));
+}
+
+}  // namespace
