@@ -79,8 +79,9 @@ void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8)
 
 // Adds the page drawn so far to the document and starts a new, empty one. The page's content
 // waits in a spool file in the report's folder, which never outlives the document or the
-// process. Returns false with a message naming the report when the spool file cannot be made
-// or written, or when QPDF fails.
+// process. Returns false with a message naming the report when the spool file cannot be made,
+// when the page before could not be compressed or written to it (the last page's failure is
+// told by the writing of the document), or when QPDF fails.
 bool end_page(ReportDocument* doc, std::string* err);
 
 // Writes the document to a temporary file beside `file_name` and renames it over that name
