@@ -16,20 +16,32 @@ void compress_content(const std::string& content, std::string* compressed) {
   deflate.finish();
 }
 
-// The work on the page in hand, on whichever thread does it.
-void compress_and_spool(PageCompression* compression) {
+// Compresses a page into *compressed, a buffer of the calling thread's, and appends it to the
+// spool; a failure is kept for the drawing thread to tell. Both threads append under the lock,
+// one page at a time.
+void compress_and_spool(PageCompression* compression, const std::string& page, std::size_t tag,
+                        std::string* compressed) {
+  PageOutcome outcome = PageOutcome::spooled;
+  std::string why;
   try {
-    compress_content(compression->page, &compression->compressed);
+    compress_content(page, compressed);
   } catch (const std::exception& e) {  // out of memory, most likely
-    compression->outcome = PageOutcome::not_compressed;
-    compression->why = e.what();
-    return;
+    outcome = PageOutcome::not_compressed;
+    why = e.what();
   }
-  SpoolFile& spool = *compression->spool;
-  compression->extent = SpoolExtent{spool.size, compression->compressed.size()};
-  compression->outcome = append_to_spool_file(&spool, compression->compressed, &compression->why)
-                             ? PageOutcome::spooled
-                             : PageOutcome::not_spooled;
+  std::lock_guard<std::mutex> guard(compression->lock);
+  if (compression->outcome != PageOutcome::spooled) return;  // the first failure is the one told
+  if (outcome == PageOutcome::spooled) {
+    SpoolFile& spool = *compression->spool;
+    const SpoolExtent extent{spool.size, compressed->size()};
+    if (append_to_spool_file(&spool, *compressed, &why)) {
+      compression->spooled.push_back(SpooledPage{tag, extent});
+      return;
+    }
+    outcome = PageOutcome::not_spooled;
+  }
+  compression->outcome = outcome;
+  compression->why = std::move(why);
 }
 
 void run_worker(void* argument) {
@@ -39,24 +51,22 @@ void run_worker(void* argument) {
     while (!compression->page_waiting && !compression->stopping) compression->changed.wait(guard);
     if (!compression->page_waiting) return;
     guard.unlock();
-    compress_and_spool(compression);
+    compress_and_spool(compression, compression->page, compression->page_tag,
+                       &compression->compressed);
     guard.lock();
     compression->page_waiting = false;
     compression->changed.notify_all();
   }
 }
 
-// Returns once the page in hand, if any, is done; without a worker it is done here and now.
-void wait_for_page(PageCompression* compression) {
-  if (!compression->on_worker) {
-    if (compression->page_waiting) {
-      compress_and_spool(compression);
-      compression->page_waiting = false;
-    }
-    return;
-  }
-  std::unique_lock<std::mutex> guard(compression->lock);
-  while (compression->page_waiting) compression->changed.wait(guard);
+// Hands the pages finished so far to the drawing thread, with the outcome so far.
+PageOutcome take_spooled(PageCompression* compression, std::vector<SpooledPage>* spooled,
+                         std::string* why) {
+  std::lock_guard<std::mutex> guard(compression->lock);
+  spooled->insert(spooled->end(), compression->spooled.begin(), compression->spooled.end());
+  compression->spooled.clear();
+  if (compression->outcome != PageOutcome::spooled) *why = compression->why;
+  return compression->outcome;
 }
 
 void stop_worker(PageCompression* compression) {
@@ -80,33 +90,39 @@ void start_page_compression(PageCompression* compression, std::shared_ptr<SpoolF
   compression->on_worker = start_thread(&compression->worker, run_worker, compression);
 }
 
-PageOutcome hand_over_page(PageCompression* compression, std::string* content,
-                           SpoolExtent* previous, std::string* why) {
-  wait_for_page(compression);
-  if (compression->outcome != PageOutcome::spooled) {
-    *why = compression->why;
-    return compression->outcome;
-  }
-  *previous = compression->extent;
-  compression->page.swap(*content);
-  content->clear();
-  if (!compression->on_worker) {
-    compression->page_waiting = true;
-    return PageOutcome::spooled;
-  }
+PageOutcome compress_page(PageCompression* compression, std::string* content, std::size_t tag,
+                          std::vector<SpooledPage>* spooled, std::string* why) {
+  bool worker_free = false;
   {
     std::lock_guard<std::mutex> guard(compression->lock);
-    compression->page_waiting = true;
+    if (compression->outcome != PageOutcome::spooled) {
+      *why = compression->why;
+      return compression->outcome;
+    }
+    worker_free = compression->on_worker && !compression->page_waiting;
   }
-  compression->changed.notify_all();
-  return PageOutcome::spooled;
+  if (worker_free) {
+    // The worker touches its page only while page_waiting, which it is not yet.
+    compression->page.swap(*content);
+    compression->page_tag = tag;
+    {
+      std::lock_guard<std::mutex> guard(compression->lock);
+      compression->page_waiting = true;
+    }
+    compression->changed.notify_all();
+  } else {
+    compress_and_spool(compression, *content, tag, &compression->own_compressed);
+  }
+  content->clear();
+  return take_spooled(compression, spooled, why);
 }
 
-PageOutcome finish_page_compression(PageCompression* compression, SpoolExtent* last,
-                                    std::string* why) {
-  wait_for_page(compression);
+PageOutcome finish_page_compression(PageCompression* compression,
+                                    std::vector<SpooledPage>* spooled, std::string* why) {
+  if (compression->on_worker) {
+    std::unique_lock<std::mutex> guard(compression->lock);
+    while (compression->page_waiting) compression->changed.wait(guard);
+  }
   stop_worker(compression);
-  if (compression->outcome != PageOutcome::spooled) *why = compression->why;
-  *last = compression->extent;
-  return compression->outcome;
+  return take_spooled(compression, spooled, why);
 }

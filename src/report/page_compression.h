@@ -1,11 +1,12 @@
-// Page contents compressed and set aside in the spool file on a thread of their own, while the
-// next page is drawn: a report of tens of thousands of pages spends as long compressing its
-// contents as drawing them, and the second core is free by then.
+// Page contents compressed and set aside in the spool file beside the drawing of the next
+// pages: a report of tens of thousands of pages spends longer compressing its contents than
+// drawing them, and the second core is free by then.
 //
-// One page is in the worker's hands at a time. Handing over the next waits for it, which keeps
-// the pages in the spool in the order they were drawn and the memory to two pages' contents.
-// Where no thread can be had, each page is compressed the moment it is handed over, to the same
-// bytes.
+// A worker thread takes a page whenever it is free; a page ended while it is still busy is
+// compressed by the drawing thread itself, so that neither waits for the other and the two
+// share the work. The spool holds the pages in the order they were finished, each where the
+// page's tag says. Where no thread can be had, each page is compressed as it is handed over,
+// to the same bytes.
 #pragma once
 
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "os/spool_file.h"
 #include "os/thread.h"
@@ -24,26 +26,35 @@ struct SpoolExtent {
   std::size_t size = 0;
 };
 
-// What became of a page handed over.
+// A page that has been compressed and spooled, under the tag it was handed over with.
+struct SpooledPage {
+  std::size_t tag = 0;
+  SpoolExtent extent;
+};
+
+// What became of the pages handed over: all spooled, or the first failure.
 enum class PageOutcome : std::uint8_t { spooled, not_compressed, not_spooled };
 
 struct PageCompression {
-  std::shared_ptr<SpoolFile> spool;  // written by the worker only, while it runs
+  std::shared_ptr<SpoolFile> spool;  // appended to under `lock`
   Thread worker;
-  bool on_worker = false;  // false: pages are compressed as they are handed over
+  bool on_worker = false;  // false: every page is compressed as it is handed over
 
   std::mutex lock;
   std::condition_variable changed;
   // Guarded by `lock`:
-  bool page_waiting = false;  // `page` holds a page the worker has not finished
+  bool page_waiting = false;  // the worker holds a page it has not finished
   bool stopping = false;      // no page will follow
+  std::vector<SpooledPage> spooled;  // finished since the drawing thread last took them
+  PageOutcome outcome = PageOutcome::spooled;
+  std::string why;  // of the first failure: the compressor's or the system's reason
 
-  // The worker's, while page_waiting; the drawing thread's otherwise:
-  std::string page;        // the content handed over
+  // The worker's, while page_waiting:
+  std::string page;  // the content handed to it
+  std::size_t page_tag = 0;
   std::string compressed;  // reused from page to page
-  PageOutcome outcome = PageOutcome::spooled;  // of the last page
-  SpoolExtent extent;  // where it went
-  std::string why;     // why it did not: the compressor's or the system's reason
+  // The drawing thread's:
+  std::string own_compressed;
 
   PageCompression() = default;
   PageCompression(const PageCompression&) = delete;
@@ -60,14 +71,14 @@ inline constexpr int FLATE_LEVEL = 1;
 // Starts compressing pages into `spool`, an open spool file, empty or not.
 void start_page_compression(PageCompression* compression, std::shared_ptr<SpoolFile> spool);
 
-// Waits for the page handed over before, if any, and gives where it went in *previous; then
-// takes *content (leaving it empty, with room to draw the next page in) and starts on it. When
-// the page before could not be compressed or spooled, says so with the reason in *why and takes
-// nothing.
-PageOutcome hand_over_page(PageCompression* compression, std::string* content,
-                           SpoolExtent* previous, std::string* why);
+// Takes *content, the content of a page, under `tag`: gives it to the worker if it is free,
+// compresses and spools it here otherwise, and leaves *content empty, with room to draw the
+// next page in. Appends to *spooled the pages finished since the last call. Once a page has
+// failed, says so with the reason in *why, here and at every later call, and takes nothing.
+PageOutcome compress_page(PageCompression* compression, std::string* content, std::size_t tag,
+                          std::vector<SpooledPage>* spooled, std::string* why);
 
-// Waits for the last page handed over, if any, and gives where it went in *last, or what became
-// of it, as hand_over_page(); the worker then ends.
-PageOutcome finish_page_compression(PageCompression* compression, SpoolExtent* last,
-                                    std::string* why);
+// Waits for the worker's page, appends to *spooled the pages finished since the last call, and
+// ends the worker. Says whether every page handed over was spooled, as compress_page().
+PageOutcome finish_page_compression(PageCompression* compression,
+                                    std::vector<SpooledPage>* spooled, std::string* why);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -23,10 +25,10 @@ std::string scrambled_page(std::size_t size, unsigned seed) {
   return page;
 }
 
-// A file size limit makes the spool's appends fail as a full disk would. The third page is the
-// first that does not fit: the hand-over after it says so with the system's reason and takes
-// nothing more, and so does the finish.
-TEST(PageCompression, APageThatCannotBeSpooledIsToldAtTheNextHandOverAndAtTheFinish) {
+// A file size limit makes the spool's appends fail as a full disk would. Three pages fit, the
+// fourth does not: from the call that learns of it on, every call says so with the system's
+// reason, the finish too, and no page after the failed one is spooled.
+TEST(PageCompression, APageThatCannotBeSpooledIsToldFromThenOnAndNothingFollowsIt) {
   TempFolder folder;
   auto spool = std::make_shared<SpoolFile>();
   std::string why;
@@ -35,29 +37,33 @@ TEST(PageCompression, APageThatCannotBeSpooledIsToldAtTheNextHandOverAndAtTheFin
   rlimit previous_limit{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous_limit), 0);
   rlimit small_limit = previous_limit;
-  small_limit.rlim_cur = 10 * 1024;
+  small_limit.rlim_cur = 14 * 1024;
   auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small_limit), 0);
 
   PageCompression compression;
   start_page_compression(&compression, spool);
+  std::vector<SpooledPage> spooled;
   std::vector<PageOutcome> outcomes;
-  for (unsigned page = 0; page < 4; ++page) {
+  for (unsigned page = 0; page < 8; ++page) {
     std::string content = scrambled_page(4096, page);
-    SpoolExtent previous;
-    outcomes.push_back(hand_over_page(&compression, &content, &previous, &why));
+    outcomes.push_back(compress_page(&compression, &content, page, &spooled, &why));
   }
   std::string why_at_finish;
-  SpoolExtent last;
-  const PageOutcome at_finish = finish_page_compression(&compression, &last, &why_at_finish);
+  const PageOutcome at_finish = finish_page_compression(&compression, &spooled, &why_at_finish);
   setrlimit(RLIMIT_FSIZE, &previous_limit);
   std::signal(SIGXFSZ, previous_handler);
 
-  EXPECT_EQ(outcomes, (std::vector<PageOutcome>{PageOutcome::spooled, PageOutcome::spooled,
-                                                PageOutcome::spooled, PageOutcome::not_spooled}));
+  const auto first_failure = std::find(outcomes.begin(), outcomes.end(),
+                                       PageOutcome::not_spooled);
+  EXPECT_TRUE(std::all_of(outcomes.begin(), first_failure,
+                          [](PageOutcome o) { return o == PageOutcome::spooled; }));
+  EXPECT_TRUE(std::all_of(first_failure, outcomes.end(),
+                          [](PageOutcome o) { return o == PageOutcome::not_spooled; }));
   EXPECT_EQ(why, std::strerror(EFBIG));
   EXPECT_EQ(at_finish, PageOutcome::not_spooled);
   EXPECT_EQ(why_at_finish, std::strerror(EFBIG));
+  EXPECT_EQ(spooled.size(), 3u);  // the three that fit, whichever thread compressed them
 }
 
 }  // namespace

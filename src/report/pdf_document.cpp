@@ -88,16 +88,15 @@ std::string page_failure(const std::string& file_name, PageOutcome outcome,
 // Once a page's content is spooled, the writer can read it back from where it went: its
 // content stream learns the length the read back must give, so that a short read fails the
 // write.
-void record_spooled_contents(ReportDocument* doc, const SpoolExtent& extent) {
-  QPDFObjectHandle& contents = doc->contents_in_compression;
-  if (!contents.isInitialized()) return;
-  contents.getDict().replaceKey(
-      "/Length", QPDFObjectHandle::newInteger(static_cast<long long>(extent.size)));
+void record_spooled_contents(ReportDocument* doc, const std::vector<SpooledPage>& spooled) {
   std::vector<SpoolExtent>& extents = doc->spool->extents;
-  const auto number = static_cast<std::size_t>(contents.getObjectID());
-  if (extents.size() <= number) extents.resize(number + 1);
-  extents[number] = extent;
-  contents = QPDFObjectHandle();
+  for (const SpooledPage& page : spooled) {
+    QPDFObjectHandle contents = doc->pdf->getObjectByID(static_cast<int>(page.tag), 0);
+    contents.getDict().replaceKey(
+        "/Length", QPDFObjectHandle::newInteger(static_cast<long long>(page.extent.size)));
+    if (extents.size() <= page.tag) extents.resize(page.tag + 1);
+    extents[page.tag] = page.extent;
+  }
 }
 
 // Waits for the last page's content to be spooled: only then is the document whole. False with
@@ -105,14 +104,14 @@ void record_spooled_contents(ReportDocument* doc, const SpoolExtent& extent) {
 bool finish_pages(ReportDocument* doc, std::string* err) {
   if (doc->compression == nullptr) return true;
   try {
-    SpoolExtent last;
+    std::vector<SpooledPage> spooled;
     std::string why;
-    const PageOutcome outcome = finish_page_compression(doc->compression.get(), &last, &why);
+    const PageOutcome outcome = finish_page_compression(doc->compression.get(), &spooled, &why);
     if (outcome != PageOutcome::spooled) {
       *err = page_failure(doc->file_name, outcome, why);
       return false;
     }
-    record_spooled_contents(doc, last);
+    record_spooled_contents(doc, spooled);
     return true;
   } catch (const std::exception& e) {
     *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, e.what());
@@ -239,7 +238,6 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
     doc->font_size = 0;
     doc->content.clear();
     doc->compression = nullptr;
-    doc->contents_in_compression = QPDFObjectHandle();
     doc->spool = nullptr;
     doc->page_count = 0;
     return true;
@@ -306,17 +304,17 @@ bool end_page(ReportDocument* doc, std::string* err) {
       doc->compression = std::make_shared<PageCompression>();
       start_page_compression(doc->compression.get(), doc->spool->file);
     }
-    SpoolExtent previous;
+    QPDFObjectHandle contents = pdf.newStream();
+    contents.replaceStreamData(doc->spool, doc->content_filter, QPDFObjectHandle::newNull());
+    std::vector<SpooledPage> spooled;
     const PageOutcome outcome =
-        hand_over_page(doc->compression.get(), &doc->content, &previous, &why);
+        compress_page(doc->compression.get(), &doc->content,
+                      static_cast<std::size_t>(contents.getObjectID()), &spooled, &why);
     if (outcome != PageOutcome::spooled) {
       *err = page_failure(doc->file_name, outcome, why);
       return false;
     }
-    record_spooled_contents(doc, previous);
-    QPDFObjectHandle contents = pdf.newStream();
-    contents.replaceStreamData(doc->spool, doc->content_filter, QPDFObjectHandle::newNull());
-    doc->contents_in_compression = contents;
+    record_spooled_contents(doc, spooled);
     QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
     page.replaceKey("/Type", doc->page_type);
     page.replaceKey("/MediaBox", doc->page_box);

@@ -1,8 +1,8 @@
 // The report document: landscape A4 pages drawn in the one Japanese font, written as a PDF.
 //
 // Each page's content stream is written by hand into one reused buffer, compressed when the
-// page ends (on a thread of its own, while the next page is drawn) and set aside in a spool
-// file beside the report, from which the writer reads it back;
+// page ends (by a second thread where it is free, while the next page is drawn) and set aside
+// in a spool file beside the report, from which the writer reads it back;
 // QPDF holds the other objects and writes the file (compressed streams, object streams, an /ID
 // derived from the content so that the same report is the same file). Every QPDF call is made
 // inside this layer and its exceptions come back as error messages.
@@ -56,8 +56,6 @@ struct ReportDocument {
   std::string content;    // the content stream of the page being drawn
   std::shared_ptr<PageSpool> spool;  // made by the first end_page
   std::size_t page_count = 0;
-  // The content stream of the last page ended, whose content is still being compressed.
-  QPDFObjectHandle contents_in_compression;
   // Declared last, so that its worker has stopped before anything above goes.
   std::shared_ptr<PageCompression> compression;
 };
@@ -80,8 +78,9 @@ void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8)
 // Adds the page drawn so far to the document and starts a new, empty one. The page's content
 // waits in a spool file in the report's folder, which never outlives the document or the
 // process. Returns false with a message naming the report when the spool file cannot be made,
-// when the page before could not be compressed or written to it (the last page's failure is
-// told by the writing of the document), or when QPDF fails.
+// when a page could not be compressed or written to it (this one, or one before that the second
+// thread compressed; a failure not told by the last page is told by the writing of the
+// document), or when QPDF fails.
 bool end_page(ReportDocument* doc, std::string* err);
 
 // Writes the document to a temporary file beside `file_name` and renames it over that name
