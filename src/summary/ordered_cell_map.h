@@ -54,14 +54,14 @@ std::size_t find_index_slot(const OrderedCellMap<Value>& map, const CellValue& k
   }
 }
 
-// Rebuilds the index for all entries at the least power of two that holds twice as many: an
-// index outgrown at half full doubles and is a quarter full again. An export where every
-// function has a source of its own has a map of some forty sources in each module, a million
-// records in all, so that every slot more per record is megabytes.
+// Rebuilds the index for all entries at the least power of two that holds twice `room`
+// entries: an index outgrown at half full doubles and is a quarter full again. An export where
+// every function has a source of its own has a map of some forty sources in each module, a
+// million records in all, so that every slot more per record is megabytes.
 template <typename Value>
-void rebuild_index(OrderedCellMap<Value>* map) {
+void rebuild_index(OrderedCellMap<Value>* map, std::size_t room) {
   std::size_t size = 16;
-  while (size < map->entries.size() * 2) size *= 2;
+  while (size < room * 2) size *= 2;
   map->index.assign(size, CellIndexSlot{});
   for (std::size_t i = 0; i < map->entries.size(); ++i) {
     const std::uint64_t hash = spread_key_hash(map->entries[i].first);
@@ -97,7 +97,7 @@ Value& insert_entry(OrderedCellMap<Value>* map, const CellValue& key) {
     const std::size_t position = find_entry_position(*map, key);
     if (position < map->entries.size()) return map->entries[position].second;
     map->entries.emplace_back(key, Value{});
-    if (map->entries.size() > SMALL_MAP_SIZE) rebuild_index(map);
+    if (map->entries.size() > SMALL_MAP_SIZE) rebuild_index(map, map->entries.size());
     return map->entries.back().second;
   }
   const std::uint64_t hash = spread_key_hash(key);
@@ -105,6 +105,15 @@ Value& insert_entry(OrderedCellMap<Value>* map, const CellValue& key) {
   if (at.entry_plus_one != 0) return map->entries[at.entry_plus_one - 1].second;
   map->entries.emplace_back(key, Value{});
   at = {static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(map->entries.size())};
-  if (map->entries.size() * 2 > map->index.size()) rebuild_index(map);
+  if (map->entries.size() * 2 > map->index.size()) rebuild_index(map, map->entries.size());
   return map->entries.back().second;
+}
+
+// Gives the map room for `count` entries, index included, so that filling it up to `count`
+// allocates nothing more; beyond that it grows as usual. A map given room for more than
+// SMALL_MAP_SIZE keys has its index from the start.
+template <typename Value>
+void reserve_entries(OrderedCellMap<Value>* map, std::size_t count) {
+  map->entries.reserve(count);
+  if (count > SMALL_MAP_SIZE && count * 2 > map->index.size()) rebuild_index(map, count);
 }

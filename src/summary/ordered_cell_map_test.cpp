@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "summary/summary_test_cells.h"
@@ -46,6 +47,45 @@ TEST(OrderedCellMap, KeepsInsertionOrderAndKeyEqualityAtEverySize) {
     EXPECT_EQ(kind_and_text(map.entries[2 * i + 1].first), "text " + texts[i]);
   }
   EXPECT_EQ(kind_and_text(map.entries.back().first), "missing nan");
+}
+
+// Room given ahead, with or without an index and with keys already in the map, must hold
+// that many keys without moving them, and growing past it must keep every key findable and in
+// order.
+TEST(OrderedCellMap, ReservedRoomHoldsItsKeysAndGrowsPastThem) {
+  struct Case {
+    std::size_t keys_before;
+    std::size_t room;
+  };
+  const Case cases[] = {{0, 0},
+                        {0, 1},
+                        {0, SMALL_MAP_SIZE},
+                        {0, SMALL_MAP_SIZE + 1},
+                        {0, 40},
+                        {3, 40},
+                        {SMALL_MAP_SIZE + 2, 64},
+                        {20, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.keys_before << " keys, room for " << c.room);
+    OrderedCellMap<int> map;
+    const int total = static_cast<int>(std::max(c.keys_before, c.room)) + 20;
+    for (int i = 0; i < static_cast<int>(c.keys_before); ++i) insert_entry(&map, I(i)) = i;
+    reserve_entries(&map, c.room);
+    ASSERT_GE(map.entries.capacity(), c.room);
+    const auto* const block = map.entries.data();
+    for (int i = static_cast<int>(c.keys_before); i < total; ++i) {
+      insert_entry(&map, I(i)) = i;
+      if (static_cast<std::size_t>(i) < c.room) {
+        ASSERT_EQ(map.entries.data(), block) << i;
+      }
+      for (int j = 0; j <= i; ++j) ASSERT_EQ(*find_entry(&map, R(j)), j) << j << " after " << i;
+      ASSERT_EQ(find_entry(&map, I(i + 1)), nullptr);
+    }
+    ASSERT_EQ(map.entries.size(), static_cast<std::size_t>(total));
+    for (int i = 0; i < total; ++i) {
+      EXPECT_EQ(kind_and_text(map.entries[i].first), "int " + std::to_string(i));
+    }
+  }
 }
 
 }  // namespace

@@ -27,14 +27,26 @@ void add_exclusion_row(CellRows* exclusion_rows, const ExportRow& row) {
               row[PASSED_BRANCH_COLUMN]});
 }
 
-SourceRecord& insert_source_record(ModuleTable* table, const ExportRow& row) {
-  SourceMap& sources = insert_entry(table, row[MODULE_COLUMN]);
-  SourceRecord& record = insert_entry(&sources, row[SRC_COLUMN]);
-  record.src = row[SRC_COLUMN];
-  for (const CountColumn& count : COUNT_COLUMNS) record.*count.field = row[count.column];
-  record.statement_coverage = text_cell(COVERAGE_NOT_COMPUTED);
-  record.branch_coverage = text_cell(COVERAGE_NOT_COMPUTED);
-  return record;
+// The sources of `module` in `table`. A new module's map is given room for as many sources
+// as the module added before it: an export lists each module's rows together and its modules
+// tend to be alike in size, so that most maps take their memory once instead of doubling into
+// it. The maps give back what they do not fill once every row is walked.
+static SourceMap& module_sources(ModuleTable* table, const CellValue& module) {
+  const std::size_t known_modules = table->entries.size();
+  SourceMap& sources = insert_entry(table, module);
+  if (table->entries.size() > known_modules && known_modules > 0) {
+    reserve_entries(&sources, table->entries[known_modules - 1].second.entries.size());
+  }
+  return sources;
+}
+
+// Starts the record of a new pair: its counts as the row holds them and both coverages the
+// text "0".
+static void start_source_record(SourceRecord* record, const ExportRow& row) {
+  record->src = row[SRC_COLUMN];
+  for (const CountColumn& count : COUNT_COLUMNS) record->*count.field = row[count.column];
+  record->statement_coverage = text_cell(COVERAGE_NOT_COMPUTED);
+  record->branch_coverage = text_cell(COVERAGE_NOT_COMPUTED);
 }
 
 // Adds the row's counts into the record of its pair. A count that either side marks "X" is
@@ -84,10 +96,18 @@ static bool merge_counts(SourceRecord* record, const ExportRow& row, std::string
   return true;
 }
 
-// The record of the row's module and source in `table`, or nullptr.
-static SourceRecord* find_record(ModuleTable* table, const ExportRow& row) {
-  SourceMap* sources = find_entry(table, row[MODULE_COLUMN]);
-  return sources == nullptr ? nullptr : find_entry(sources, row[SRC_COLUMN]);
+// Merges the row into the record of its module and source in `table`, which is started when
+// the pair is new. Each key is hashed once.
+static bool merge_row(ModuleTable* table, const ExportRow& row, std::string_view export_name,
+                      std::size_t line, std::string* err) {
+  SourceMap& sources = module_sources(table, row[MODULE_COLUMN]);
+  const std::size_t known_sources = sources.entries.size();
+  SourceRecord& record = insert_entry(&sources, row[SRC_COLUMN]);
+  if (sources.entries.size() == known_sources) {
+    return merge_counts(&record, row, export_name, line, err);
+  }
+  start_source_record(&record, row);
+  return true;
 }
 
 bool walk_row(RowWalk* walk, TextStore* store, ExportRow* row, std::string_view export_name,
@@ -100,17 +120,14 @@ bool walk_row(RowWalk* walk, TextStore* store, ExportRow* row, std::string_view 
     return false;
   }
   if (row_has_x_mark(*row)) add_exclusion_row(&walk->exclusion_rows, *row);
-  if (SourceRecord* record = find_record(&walk->named_modules, *row)) {
-    return merge_counts(record, *row, export_name, line, err);
-  }
   CellValue& module = (*row)[MODULE_COLUMN];
+  // Rows without a module are never merged: each gets a made-up key of its own, which makes a
+  // new record.
   if (is_missing(module) || is_empty_text(module)) {
     module = stored_text_cell(store, std::string(UNNAMED_MODULE_KEY_PREFIX) +
                                          std::to_string(walk->unnamed_module_count));
     ++walk->unnamed_module_count;
-    insert_source_record(&walk->unnamed_modules, *row);
-    return true;
+    return merge_row(&walk->unnamed_modules, *row, export_name, line, err);
   }
-  insert_source_record(&walk->named_modules, *row);
-  return true;
+  return merge_row(&walk->named_modules, *row, export_name, line, err);
 }

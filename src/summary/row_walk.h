@@ -27,10 +27,6 @@ bool row_has_x_mark(const ExportRow& row);
 // empty module), then the four counts as read.
 void add_exclusion_row(CellRows* exclusion_rows, const ExportRow& row);
 
-// The new record for the row under its module and source cells in `table`, its counts as the
-// row holds them and both coverages the text "0".
-SourceRecord& insert_source_record(ModuleTable* table, const ExportRow& row);
-
 // The exclusion check and the merge for one row, as tab repair left it. The row's module cell
 // may be overwritten with its made-up key, kept in `store`. `export_name` and `line` place
 // error messages. Returns false with a message when a row is too short or a merge has no

@@ -17,9 +17,9 @@ bool summarise_export(const ExportTable& table, ReportKind kind, ExportSummary* 
     }
   }
   RowWalk& walk = summary->walk;
-  // The source maps grew by doubling, so that a module of forty sources holds room for
-  // sixty-four records. That room is given back before the summary rows and the pages are made,
-  // which then take it up.
+  // A source map that outgrew the room it was given (a module larger than the one before it)
+  // grew by doubling, so that forty sources may hold room for sixty-four records. That room is
+  // given back before the summary rows and the pages are made, which then take it up.
   for (ModuleTable* table : {&walk.named_modules, &walk.unnamed_modules}) {
     for (auto& [module_key, sources] : table->entries) sources.entries.shrink_to_fit();
   }
