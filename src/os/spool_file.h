@@ -27,6 +27,12 @@ bool open_spool_file(const std::string& beside_path, SpoolFile* file, std::strin
 // is then unchanged, so that what was appended before can still be read.
 bool append_to_spool_file(SpoolFile* file, std::string_view bytes, std::string* why);
 
+// Writes `bytes` at `offset`, leaving the size as it is: several threads may write at once
+// where each has taken its own room (offset and size) beforehand. On failure *why holds the
+// system's reason.
+bool write_spool_file_at(const SpoolFile& file, std::uint64_t offset, std::string_view bytes,
+                         std::string* why);
+
 // Reads `size` bytes from `offset` into `out`, which has room for them. On failure (a short
 // read among them) *why holds the reason.
 bool read_spool_file(const SpoolFile& file, std::uint64_t offset, std::size_t size, char* out,

@@ -77,11 +77,18 @@ bool open_spool_file(const std::string& beside_path, SpoolFile* file, std::strin
 }
 
 bool append_to_spool_file(SpoolFile* file, std::string_view bytes, std::string* why) {
-  const int fd = static_cast<int>(file->handle);
+  if (!write_spool_file_at(*file, file->size, bytes, why)) return false;
+  file->size += bytes.size();
+  return true;
+}
+
+bool write_spool_file_at(const SpoolFile& file, std::uint64_t offset, std::string_view bytes,
+                         std::string* why) {
+  const int fd = static_cast<int>(file.handle);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t wrote = pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                 static_cast<off_t>(file->size + done));
+                                 static_cast<off_t>(offset + done));
     if (wrote < 0) {
       if (errno == EINTR) continue;
       *why = system_reason(errno);
@@ -94,7 +101,6 @@ bool append_to_spool_file(SpoolFile* file, std::string_view bytes, std::string* 
     // A full disk may take part of the bytes and then refuse the rest.
     done += static_cast<std::size_t>(wrote);
   }
-  file->size += bytes.size();
   return true;
 }
 

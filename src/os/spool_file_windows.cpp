@@ -62,12 +62,19 @@ bool open_spool_file(const std::string& beside_path, SpoolFile* file, std::strin
 }
 
 bool append_to_spool_file(SpoolFile* file, std::string_view bytes, std::string* why) {
+  if (!write_spool_file_at(*file, file->size, bytes, why)) return false;
+  file->size += bytes.size();
+  return true;
+}
+
+bool write_spool_file_at(const SpoolFile& file, std::uint64_t offset, std::string_view bytes,
+                         std::string* why) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    OVERLAPPED where = at_offset(file->size + done);
+    OVERLAPPED where = at_offset(offset + done);
     const auto chunk = static_cast<DWORD>(std::min(bytes.size() - done, MAX_TRANSFER));
     DWORD wrote = 0;
-    if (!WriteFile(handle_of(*file), bytes.data() + done, chunk, &wrote, &where)) {
+    if (!WriteFile(handle_of(file), bytes.data() + done, chunk, &wrote, &where)) {
       *why = system_error_text(GetLastError());
       return false;
     }
@@ -77,7 +84,6 @@ bool append_to_spool_file(SpoolFile* file, std::string_view bytes, std::string* 
     }
     done += wrote;
   }
-  file->size += bytes.size();
   return true;
 }
 

@@ -16,9 +16,9 @@ void compress_content(const std::string& content, std::string* compressed) {
   deflate.finish();
 }
 
-// Compresses a page into *compressed, a buffer of the calling thread's, and appends it to the
-// spool; a failure is kept for the drawing thread to tell. Both threads append under the lock,
-// one page at a time.
+// Compresses a page into *compressed, a buffer of the calling thread's, and writes it to the
+// spool; a failure is kept for the drawing thread to tell. Each thread takes the room for its
+// page under the lock and writes outside it, so that neither waits on the other's write.
 void compress_and_spool(PageCompression* compression, const std::string& page, std::size_t tag,
                         std::string* compressed) {
   PageOutcome outcome = PageOutcome::spooled;
@@ -29,16 +29,23 @@ void compress_and_spool(PageCompression* compression, const std::string& page, s
     outcome = PageOutcome::not_compressed;
     why = e.what();
   }
-  std::lock_guard<std::mutex> guard(compression->lock);
-  if (compression->outcome != PageOutcome::spooled) return;  // the first failure is the one told
+  SpoolExtent extent;
   if (outcome == PageOutcome::spooled) {
-    SpoolFile& spool = *compression->spool;
-    const SpoolExtent extent{spool.size, compressed->size()};
-    if (append_to_spool_file(&spool, *compressed, &why)) {
-      compression->spooled.push_back(SpooledPage{tag, extent});
-      return;
+    {
+      std::lock_guard<std::mutex> guard(compression->lock);
+      if (compression->outcome != PageOutcome::spooled) return;  // the first failure is told
+      extent = SpoolExtent{compression->spool->size, compressed->size()};
+      compression->spool->size += extent.size;
     }
-    outcome = PageOutcome::not_spooled;
+    if (!write_spool_file_at(*compression->spool, extent.offset, *compressed, &why)) {
+      outcome = PageOutcome::not_spooled;
+    }
+  }
+  std::lock_guard<std::mutex> guard(compression->lock);
+  if (compression->outcome != PageOutcome::spooled) return;
+  if (outcome == PageOutcome::spooled) {
+    compression->spooled.push_back(SpooledPage{tag, extent});
+    return;
   }
   compression->outcome = outcome;
   compression->why = std::move(why);

@@ -36,7 +36,7 @@ struct SpooledPage {
 enum class PageOutcome : std::uint8_t { spooled, not_compressed, not_spooled };
 
 struct PageCompression {
-  std::shared_ptr<SpoolFile> spool;  // appended to under `lock`
+  std::shared_ptr<SpoolFile> spool;  // its size, the room taken so far, guarded by `lock`
   Thread worker;
   bool on_worker = false;  // false: every page is compressed as it is handed over
 

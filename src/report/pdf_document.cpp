@@ -4,6 +4,7 @@
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -22,11 +23,15 @@
 
 // A report of thousands of pages would otherwise hold all their compressed contents until it
 // is written. Every content stream takes its data from this one provider, which QPDF asks for
-// it only while writing, a stream at a time.
+// it only while writing, a stream at a time. It asks in about the order the pages were spooled,
+// so the spool is read a window of many pages at a time rather than a read per page.
 struct PageSpool : QPDFObjectHandle::StreamDataProvider {
+  static constexpr std::size_t READ_WINDOW = std::size_t{1} << 20;
+
   std::shared_ptr<SpoolFile> file = std::make_shared<SpoolFile>();  // the compression's too
   std::vector<SpoolExtent> extents;  // by the content stream's object number
-  std::string page;                  // the content read back last, reused
+  std::string window;                // the spool's bytes from window_offset on, read last
+  std::uint64_t window_offset = 0;
 
   void provideStreamData(QPDFObjGen const& og, Pipeline* pipeline) override {
     const auto number = static_cast<std::size_t>(og.getObj());
@@ -34,12 +39,20 @@ struct PageSpool : QPDFObjectHandle::StreamDataProvider {
       throw std::logic_error("no spooled content for object " + og.unparse(' '));
     }
     const SpoolExtent& extent = extents[number];
-    page.resize(extent.size);
-    std::string why;
-    if (!read_spool_file(*file, extent.offset, extent.size, page.data(), &why)) {
-      throw std::runtime_error("cannot read back a page's content: " + why);
+    if (extent.offset < window_offset ||
+        extent.offset + extent.size > window_offset + window.size()) {
+      const std::uint64_t after = file->size > extent.offset ? file->size - extent.offset : 0;
+      window.resize(std::max<std::uint64_t>(extent.size, std::min<std::uint64_t>(READ_WINDOW, after)));
+      window_offset = extent.offset;
+      std::string why;
+      if (!read_spool_file(*file, window_offset, window.size(), window.data(), &why)) {
+        window.clear();
+        throw std::runtime_error("cannot read back a page's content: " + why);
+      }
     }
-    pipeline->write(reinterpret_cast<const unsigned char*>(page.data()), page.size());
+    pipeline->write(reinterpret_cast<const unsigned char*>(window.data()) +
+                        (extent.offset - window_offset),
+                    extent.size);
     pipeline->finish();
   }
 };
