@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/located_error.h"
+#include "os/memory_advice.h"
 #include "summary/count_columns.h"
 #include "summary/coverage_ratio.h"
 
@@ -193,6 +194,7 @@ void reserve_summary_rows(const ModuleTable& named, const ModuleTable& unnamed,
     }
   }
   rows->cells.reserve(rows->cells.size() + cells);
+  prefer_huge_pages(rows->cells.data(), rows->cells.capacity() * sizeof(CellValue));
 }
 
 bool add_summary_rows(ModuleTable* table, ModuleTableKind table_kind, ReportKind report_kind,
