@@ -17,12 +17,19 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 WINESERVER_LINGER=60
 # A program of the prefix still ending when the old server is gone starts one of its own again,
 # which the new server then finds in its place: a few tries, and the usual server if all fail.
+# The prefix's own background programs, which the first program started would start and which
+# then last as long as the server, are started here with nothing to inherit: they would
+# otherwise hold that first program's output open, and whoever reads it (the build listing the
+# tests) would wait for its end until the server ends.
 lasting_wineserver() {
   local attempt
   for attempt in 1 2 3; do
     "$wineserver64" -k 2>/dev/null || true
     "$wineserver64" -w 2>/dev/null || true
-    "$wineserver64" -p"$WINESERVER_LINGER" 2>/dev/null && return 0
+    if "$wineserver64" -p"$WINESERVER_LINGER" 2>/dev/null; then
+      WINEDEBUG=-all "$wine64" wineboot </dev/null >/dev/null 2>&1 || true
+      return 0
+    fi
     sleep 1
   done
   echo "wine-env: cannot start a lasting wineserver; Wine starts its usual one" >&2
