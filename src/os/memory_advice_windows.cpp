@@ -9,3 +9,6 @@ void prefer_huge_pages(void* start, std::size_t size) {
 
 // The C runtime's heap gives freed blocks back to the system itself.
 void give_back_free_heap() {}
+
+// No huge pages to be had (see above).
+void grow_heap_on_huge_pages(std::size_t bytes) { (void)bytes; }

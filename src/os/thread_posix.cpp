@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "os/glibc_heap.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -54,12 +56,6 @@ void wait_for_thread(Thread* thread) {
   thread->started = false;
 }
 
-#if defined(__GLIBC__)
-// The C library's own starting value, and the largest trim threshold it would raise itself to.
-static constexpr int MMAP_THRESHOLD = 128 * 1024;
-static constexpr int TRIM_THRESHOLD = 64 * 1024 * 1024;
-#endif
-
 void use_one_heap_for_all_threads() {
 #if defined(__GLIBC__)
   mallopt(M_ARENA_MAX, 1);
@@ -68,7 +64,7 @@ void use_one_heap_for_all_threads() {
   // the heap, where freed megabytes stay with the process. Fixing it fixes the heap's trim
   // threshold too, which is set back up: trimming at every free would have the heap shrink and
   // grow thousands of times a run.
-  mallopt(M_MMAP_THRESHOLD, MMAP_THRESHOLD);
-  mallopt(M_TRIM_THRESHOLD, TRIM_THRESHOLD);
+  mallopt(M_MMAP_THRESHOLD, HEAP_MMAP_THRESHOLD);
+  mallopt(M_TRIM_THRESHOLD, HEAP_TRIM_THRESHOLD);
 #endif
 }

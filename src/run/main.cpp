@@ -1,6 +1,7 @@
 // covreport: has the coverage tool analyse and export its measurements, reads the export and
 // writes the PDF coverage report into the working folder.
 #include <chrono>
+#include <cstddef>
 #include <exception>
 #include <new>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "os/command_line.h"
 #include "os/console.h"
+#include "os/memory_advice.h"
 #include "os/thread.h"
 #include "run/command_line.h"
 #include "run/exit_status.h"
@@ -78,10 +80,16 @@ int run(const std::vector<std::string>& args) {
   return static_cast<int>(ExitStatus::ok);
 }
 
+// A little more than a source report of a million merged records takes from the heap (the
+// records and the document's objects, about 400 MB), given huge pages from the start; a larger
+// run takes the rest from ordinary pages.
+constexpr std::size_t HEAP_ON_HUGE_PAGES = std::size_t{1} << 30;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   use_one_heap_for_all_threads();
+  grow_heap_on_huge_pages(HEAP_ON_HUGE_PAGES);
   try {
     return run(program_arguments(argc, argv));
   } catch (const std::bad_alloc&) {
