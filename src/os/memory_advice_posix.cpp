@@ -66,35 +66,32 @@ void grow_heap_on_huge_pages(std::size_t bytes) {
   bytes = std::min<std::size_t>(bytes, std::numeric_limits<int>::max() - HEAP_TRIM_THRESHOLD);
   const std::size_t count = bytes / BLOCK;
   if (count == 0) return;
-  std::vector<void*> blocks;
+  std::vector<char*> blocks;
   blocks.reserve(count);
   // Above the grown part, so that freeing the blocks does not give it back at once.
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes) + HEAP_TRIM_THRESHOLD);
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(HEAP_LARGEST_BLOCK));
   for (std::size_t i = 0; i < count; ++i) {
-    void* block = std::malloc(BLOCK);
+    auto* block = static_cast<char*>(std::malloc(BLOCK));
     if (block == nullptr) break;
     blocks.push_back(block);
   }
   mallopt(M_MMAP_THRESHOLD, HEAP_MMAP_THRESHOLD);
   // Blocks one after another in the heap are advised as one range; where the heap could not
   // grow in place, each run of them alone, so that no other mapping between is advised.
-  std::vector<char*> starts(blocks.size());
-  std::transform(blocks.begin(), blocks.end(), starts.begin(),
-                 [](void* block) { return static_cast<char*>(block); });
-  std::sort(starts.begin(), starts.end());
+  std::sort(blocks.begin(), blocks.end());
   constexpr std::ptrdiff_t HEADER_ROOM = 64;  // the heap's header between two blocks
-  for (std::size_t first = 0; first < starts.size();) {
+  for (std::size_t first = 0; first < blocks.size();) {
     std::size_t last = first;
-    while (last + 1 < starts.size() &&
-           starts[last + 1] - (starts[last] + BLOCK) <= HEADER_ROOM &&
-           starts[last + 1] >= starts[last] + BLOCK) {
+    while (last + 1 < blocks.size() &&
+           blocks[last + 1] - (blocks[last] + BLOCK) <= HEADER_ROOM &&
+           blocks[last + 1] >= blocks[last] + BLOCK) {
       ++last;
     }
-    prefer_huge_pages(starts[first], static_cast<std::size_t>(starts[last] + BLOCK - starts[first]));
+    prefer_huge_pages(blocks[first], static_cast<std::size_t>(blocks[last] + BLOCK - blocks[first]));
     first = last + 1;
   }
-  for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) std::free(*block);
+  for (char* block : blocks) std::free(block);
 #else
   (void)bytes;
 #endif
