@@ -29,19 +29,19 @@ void draw_heading(ReportDocument* doc, const ReportLayout& layout, const PageHea
 double data_height_mm(std::uint32_t lines) { return LINE_HEIGHT_MM * lines; }
 
 bool compose_page(ReportDocument* doc, const ReportLayout& layout, const PageHeading& heading,
-                  const CellRows& table_rows,
-                  const std::vector<std::uint32_t>& line_counts, const PageRows& page,
+                  const CellRows& page_rows, std::span<const std::uint32_t> line_counts,
                   PageBuffers* buffers, std::string* err) {
+  const std::size_t rows = row_count(page_rows);
   buffers->store.texts.clear();
-  buffers->wrapped.resize(page.last - page.first + 1);
+  buffers->wrapped.resize(rows);
   buffers->rows.clear();
   buffers->row_heights.clear();
   buffers->rows.push_back(&layout.header);
   buffers->row_heights.push_back(mm(HEADER_ROW_HEIGHT_MM));
   std::uint32_t lines = 0;
-  for (std::size_t row = page.first; row <= page.last; ++row) {
-    std::vector<CellValue>& wrapped = buffers->wrapped[row - page.first];
-    wrap_row(layout, row_cells(table_rows, row), &buffers->store, &wrapped);
+  for (std::size_t row = 0; row < rows; ++row) {
+    std::vector<CellValue>& wrapped = buffers->wrapped[row];
+    wrap_row(layout, row_cells(page_rows, row), &buffers->store, &wrapped);
     buffers->rows.push_back(&wrapped);
     buffers->row_heights.push_back(mm(data_height_mm(line_counts[row])));
     lines += line_counts[row];

@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "export/cell_value.h"
-#include "report/page_breaking.h"
 #include "report/pdf_document.h"
 #include "report/report_layout.h"
 #include "summary/cell_rows.h"
@@ -31,10 +31,9 @@ void draw_heading(ReportDocument* doc, const ReportLayout& layout, const PageHea
 // The height in millimetres of the data rows of a page: LINE_HEIGHT_MM per text line.
 double data_height_mm(std::uint32_t lines);
 
-// Draws one page: the heading and the table of rows page.first..page.last of `table_rows`,
-// their names wrapped to the layout, each as high as line_counts says, then ends the page.
-// Returns false with a message when the page cannot be added to the document.
+// Draws one page: the heading and the table of `page_rows`, their names wrapped to the layout,
+// row k as high as line_counts[k] says, then ends the page. Returns false with a message when
+// the page cannot be added to the document.
 bool compose_page(ReportDocument* doc, const ReportLayout& layout, const PageHeading& heading,
-                  const CellRows& table_rows,
-                  const std::vector<std::uint32_t>& line_counts, const PageRows& page,
+                  const CellRows& page_rows, std::span<const std::uint32_t> line_counts,
                   PageBuffers* buffers, std::string* err);

@@ -22,15 +22,12 @@ PageDrawing composed_page(const ReportLayout& layout, const std::vector<std::uin
     row[0] = text_cell("n");
     rows.cells.insert(rows.cells.end(), row.begin(), row.end());
   }
-  std::uint32_t lines = 0;
-  for (std::uint32_t n : line_counts) lines += n;
   ReportDocument doc;
   std::string err;
   PageBuffers buffers;
   EXPECT_TRUE(create_document(&doc, "page.pdf", &err)) << err;
   EXPECT_TRUE(register_font(&doc, &err)) << err;
-  EXPECT_TRUE(compose_page(&doc, layout, heading, rows, line_counts,
-                           PageRows{0, row_count(rows) - 1, lines}, &buffers, &err))
+  EXPECT_TRUE(compose_page(&doc, layout, heading, rows, line_counts, &buffers, &err))
       << err;
   EXPECT_TRUE(save_document(&doc, &err)) << err;
   return parse_content(read_page_contents("page.pdf").at(0));

@@ -1,51 +1,110 @@
 #include "report/report_drawing.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "report/name_wrapping.h"
 #include "report/page_breaking.h"
-#include "report/pdf_outline.h"
 #include "report/report_layout.h"
 #include "report/report_outline.h"
 #include "report/row_fit.h"
+#include "summary/summary_rows.h"
 
 namespace {
 
-// A table's rows with the lines each needs in its layout, and where its modules begin.
-struct LaidOutRows {
+// A table of the report: its rows kept (the module rows, the exclusion rows), or the source
+// rows, made from the records as they are read; with the lines each row needs in the layout,
+// and where its modules begin.
+struct ReportTable {
   const ReportLayout* layout = nullptr;
-  const CellRows* rows = nullptr;
-  std::vector<std::uint32_t> line_counts;  // line_counts[k] for rows[k]
-  std::vector<ModuleStart> module_starts;  // in row order
+  const CellRows* kept_rows = nullptr;     // the rows, when they are kept
+  const RowWalk* source_records = nullptr;  // otherwise the records the rows are made from
+  std::vector<std::uint32_t> line_counts;   // line_counts[k] for row k
+  std::vector<ModuleStart> module_starts;   // in row order
 };
 
-LaidOutRows lay_out(const ReportLayout& layout, const CellRows& rows,
-                    std::vector<ModuleStart> module_starts) {
-  LaidOutRows laid_out{&layout, &rows, {}, std::move(module_starts)};
-  laid_out.line_counts.reserve(row_count(rows));
-  for (std::size_t row = 0; row < row_count(rows); ++row) {
-    laid_out.line_counts.push_back(row_line_count(layout, row_cells(rows, row)));
+// Where the next row of a table is read from.
+struct RowReading {
+  std::size_t next_row = 0;  // of kept rows
+  SourceRowCursor cursor;    // of source rows
+};
+
+// Appends the table's next row to *rows; false when no row is left.
+bool read_table_row(const ReportTable& table, RowReading* reading, CellRows* rows) {
+  if (table.source_records != nullptr) {
+    return append_source_row(*table.source_records, &reading->cursor, rows);
   }
-  return laid_out;
+  if (reading->next_row == row_count(*table.kept_rows)) return false;
+  append_row(rows, row_cells(*table.kept_rows, reading->next_row++));
+  return true;
+}
+
+// The table's row `row` alone in *rows, read from the start: only a message needs it.
+void read_row_alone(const ReportTable& table, std::size_t row, CellRows* rows) {
+  RowReading reading;
+  for (std::size_t k = 0; k <= row; ++k) {
+    rows->cells.clear();
+    read_table_row(table, &reading, rows);
+  }
+}
+
+void count_lines(ReportTable* table) {
+  RowReading reading;
+  CellRows row;
+  while (read_table_row(*table, &reading, &row)) {
+    table->line_counts.push_back(row_line_count(*table->layout, row_cells(row, 0)));
+    row.cells.clear();
+  }
+}
+
+ReportTable kept_table(const ReportLayout& layout, const CellRows& rows,
+                       std::vector<ModuleStart> module_starts) {
+  ReportTable table{&layout, &rows, nullptr, {}, std::move(module_starts)};
+  table.line_counts.reserve(row_count(rows));
+  count_lines(&table);
+  return table;
+}
+
+// The summary table of `kind`: a source report's rows are made from the records.
+ReportTable summary_table(ReportKind kind, const ExportSummary& summary) {
+  if (kind != ReportKind::source) {
+    return kept_table(layout_of(kind), summary.summary_rows,
+                      summary_module_starts(kind, summary.walk));
+  }
+  ReportTable table{&layout_of(kind), nullptr, &summary.walk, {},
+                    summary_module_starts(kind, summary.walk)};
+  table.line_counts.reserve(source_row_count(summary.walk));
+  count_lines(&table);
+  return table;
 }
 
 // Cuts the rows into pages and draws each the moment it is cut. A table that has pages gets an
 // outline entry at its first page, with an entry for each module at the page of its first row.
-bool draw_pages(ReportDocument* doc, const LaidOutRows& table, const PageHeading& heading,
+bool draw_pages(ReportDocument* doc, const ReportTable& table, const PageHeading& heading,
                 PageBuffers* buffers, std::vector<OutlineEntry>* outline, std::string* err) {
   OutlineEntry entry{std::string(table.layout->title), doc->page_count, {}};
   std::size_t next_start = 0;
   std::size_t next_row = 0;
   PageRows page;
+  RowReading reading;
+  CellRows page_rows;
+  const std::span<const std::uint32_t> line_counts(table.line_counts);
   while (next_page(table.line_counts, &next_row, &page)) {
     for (; next_start < table.module_starts.size() &&
            table.module_starts[next_start].first_row <= page.last;
          ++next_start) {
       entry.children.push_back({table.module_starts[next_start].title, doc->page_count, {}});
     }
-    if (!compose_page(doc, *table.layout, heading, *table.rows, table.line_counts, page, buffers,
+    page_rows.cells.clear();
+    for (std::size_t row = page.first; row <= page.last; ++row) {
+      read_table_row(table, &reading, &page_rows);
+    }
+    if (!compose_page(doc, *table.layout, heading, page_rows,
+                      line_counts.subspan(page.first, page.last - page.first + 1), buffers,
                       err)) {
       return false;
     }
@@ -65,26 +124,36 @@ bool draw_heading_only_page(ReportDocument* doc, ReportKind kind, const PageHead
 
 }  // namespace
 
-bool draw_report(ReportDocument* doc, ReportKind kind, const PageHeading& heading,
-                 const ExportSummary& summary, std::string_view export_name, std::string* err) {
+bool draw_report_pages(ReportDocument* doc, ReportKind kind, const PageHeading& heading,
+                       const ExportSummary& summary, std::string_view export_name,
+                       std::vector<OutlineEntry>* outline, std::string* err) {
   if (!register_font(doc, err)) return false;
-  const LaidOutRows summary_table = lay_out(layout_of(kind), summary.summary_rows,
-                                            summary_module_starts(kind, summary.walk));
-  const LaidOutRows exclusion_table =
-      lay_out(exclusion_layout(), summary.walk.exclusion_rows,
-              exclusion_module_starts(summary.walk.exclusion_rows));
+  const ReportTable summary_rows = summary_table(kind, summary);
+  const ReportTable exclusion_rows =
+      kept_table(exclusion_layout(), summary.walk.exclusion_rows,
+                 exclusion_module_starts(summary.walk.exclusion_rows));
   // A row so tall that its figures would fall below the page: no report then.
-  for (const LaidOutRows* table : {&summary_table, &exclusion_table}) {
-    if (!rows_fit_on_page(*table->layout, *table->rows, table->line_counts, export_name, err)) {
+  for (const ReportTable* table : {&summary_rows, &exclusion_rows}) {
+    if (const std::optional<std::size_t> row = row_beyond_page(table->line_counts)) {
+      CellRows tallest;
+      read_row_alone(*table, *row, &tallest);
+      *err = row_beyond_page_error(*table->layout, row_cells(tallest, 0),
+                                   table->line_counts[*row], export_name);
       return false;
     }
   }
   PageBuffers buffers;
-  std::vector<OutlineEntry> outline;
-  if (!draw_pages(doc, summary_table, heading, &buffers, &outline, err) ||
-      !draw_pages(doc, exclusion_table, heading, &buffers, &outline, err)) {
+  if (!draw_pages(doc, summary_rows, heading, &buffers, outline, err) ||
+      !draw_pages(doc, exclusion_rows, heading, &buffers, outline, err)) {
     return false;
   }
   if (doc->page_count == 0) return draw_heading_only_page(doc, kind, heading, err);
-  return add_outline(doc, outline, err);
+  return true;
+}
+
+bool draw_report(ReportDocument* doc, ReportKind kind, const PageHeading& heading,
+                 const ExportSummary& summary, std::string_view export_name, std::string* err) {
+  std::vector<OutlineEntry> outline;
+  return draw_report_pages(doc, kind, heading, summary, export_name, &outline, err) &&
+         add_outline(doc, outline, err);
 }

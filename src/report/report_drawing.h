@@ -4,15 +4,24 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/page_composition.h"
 #include "report/pdf_document.h"
+#include "report/pdf_outline.h"
 #include "summary/summarise_export.h"
 #include "summary/summary_types.h"
 
-// Draws the whole report into *doc, a document made by create_document(): the font, the
-// summary pages of `kind`, then the exclusion pages, and the outline that leads to each table
-// and to each module's first row; a report without rows gets one page with its heading alone. Returns false with a message naming the export when a row is too tall for
-// its figures to show on a page, or naming the report when the document fails.
+// Draws the report's pages into *doc, a document made by create_document(): the font, the
+// summary pages of `kind`, then the exclusion pages; a report without rows gets one page with its
+// heading alone. *outline receives the entries that lead to each table and to each module's first
+// row, for add_outline() once the summary is no longer needed. Returns false with a message
+// naming the export when a row is too tall for its figures to show on a page, or naming the
+// report when the document fails.
+bool draw_report_pages(ReportDocument* doc, ReportKind kind, const PageHeading& heading,
+                       const ExportSummary& summary, std::string_view export_name,
+                       std::vector<OutlineEntry>* outline, std::string* err);
+
+// draw_report_pages() and the outline at once.
 bool draw_report(ReportDocument* doc, ReportKind kind, const PageHeading& heading,
                  const ExportSummary& summary, std::string_view export_name, std::string* err);

@@ -48,4 +48,45 @@ TEST(DrawReport, RenderedBytesAreTheSavedReport) {
   }
 }
 
+// A row too tall for its figures to show is found and named wherever it stands, in the kept
+// module rows as in the source rows made from the records.
+TEST(DrawReport, ARowTooTallForThePageIsNamedWhereverItStands) {
+  const std::string long_name(100000, 'm');
+  const struct {
+    ReportKind kind;
+    std::string rows;
+    std::string quoted;  // the first printed line of the row's first cell
+  } cases[] = {
+      {ReportKind::source,
+       "f1,a.c,modA,1,1,100,1,1,100\nf2,b.c,modA,1,1,100,1,1,100\n"
+       "f3," + long_name + ",modB,1,1,100,1,1,100\nf4,d.c,modC,1,1,100,1,1,100\n",
+       "modB"},
+      {ReportKind::module,
+       "f1,a.c,modA,1,1,100,1,1,100\nf2,b.c,modB,1,1,100,1,1,100\n"
+       "f3,c.c," + long_name + ",1,1,100,1,1,100\n",
+       "mmmmmmmmmmmmmmmm"},
+  };
+  TempFolder folder(FolderRole::working);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    ExportTable table;
+    std::string err;
+    ASSERT_TRUE(read_export_table(
+        DecodedExport{"export.csv",
+                      "Function,Source,Module,EffectiveTP,PassedTP,C0,Branch,PassedBranch,C1\n" +
+                          c.rows},
+        &table, &err))
+        << err;
+    ExportSummary summary;
+    ASSERT_TRUE(summarise_export(table, c.kind, &summary, &err)) << err;
+    ReportDocument doc;
+    ASSERT_TRUE(create_document(&doc, "report.pdf", &err)) << err;
+    EXPECT_FALSE(draw_report(&doc, c.kind, PageHeading{"2026/12/15", "engine.zlcprj"}, summary,
+                             table.export_name, &err));
+    EXPECT_EQ(doc.page_count, 0u);
+    EXPECT_NE(err.find("would print its figures below the page"), std::string::npos) << err;
+    EXPECT_TRUE(err.ends_with(", got \"" + c.quoted + "\"")) << err;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "export/export_table_read.h"
 #include "summary/summarise_export.h"
+#include "summary/summary_rows.h"
 
 namespace {
 
@@ -39,6 +40,16 @@ ExportSummary summarised(ReportKind kind, ExportTable* table) {
   return summary;
 }
 
+// The summary rows as the report draws them: a source report's made from the records.
+CellRows drawn_rows(ReportKind kind, const ExportSummary& summary) {
+  if (kind != ReportKind::source) return summary.summary_rows;
+  CellRows rows;
+  SourceRowCursor cursor;
+  while (append_source_row(summary.walk, &cursor, &rows)) {
+  }
+  return rows;
+}
+
 TEST(ModuleStarts, SummaryModulesStartWhereTheirFirstRowIs) {
   using Starts = std::vector<std::pair<std::string, std::size_t>>;
   const struct {
@@ -57,9 +68,10 @@ TEST(ModuleStarts, SummaryModulesStartWhereTheirFirstRowIs) {
     const std::vector<ModuleStart> starts = summary_module_starts(c.kind, summary.walk);
     EXPECT_EQ(listed(starts), c.starts);
     // Each start is the row that shows its module.
+    const CellRows rows = drawn_rows(c.kind, summary);
     for (const ModuleStart& start : starts) {
-      ASSERT_LT(start.first_row, row_count(summary.summary_rows));
-      EXPECT_EQ(display_text(row_cells(summary.summary_rows, start.first_row)[0]), start.title);
+      ASSERT_LT(start.first_row, row_count(rows));
+      EXPECT_EQ(display_text(row_cells(rows, start.first_row)[0]), start.title);
     }
   }
 }

@@ -1,14 +1,16 @@
 // Whether every row of a table can be shown on a report page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "export/cell_value.h"
 #include "report/report_layout.h"
-#include "summary/cell_rows.h"
 
 // The most lines one data row may have. A table's top stays where it is and its bottom goes
 // down by a line height per line, so a row taller than a page's 25 lines runs past the page's
@@ -19,9 +21,11 @@
 inline constexpr std::uint32_t MAX_ROW_LINES = static_cast<std::uint32_t>(
     (TABLE_BOTTOM_BASE_MM - LINE_HEIGHT_MM / 2) / (LINE_HEIGHT_MM / 2));
 
-// True when no row has more than MAX_ROW_LINES lines (line_counts[k] is row k's); otherwise
-// false with a message naming the export and giving the first printed line of the tallest
-// row's first cell in the layout.
-bool rows_fit_on_page(const ReportLayout& layout, const CellRows& rows,
-                      const std::vector<std::uint32_t>& line_counts, std::string_view export_name,
-                      std::string* err);
+// The first row with the most lines when that is more than MAX_ROW_LINES (line_counts[k] is row
+// k's); nullopt when every row fits.
+std::optional<std::size_t> row_beyond_page(const std::vector<std::uint32_t>& line_counts);
+
+// The message for a row of `lines` lines that does not fit: it names the export and gives the
+// first printed line of the row's first cell in the layout.
+std::string row_beyond_page_error(const ReportLayout& layout, std::span<const CellValue> row,
+                                  std::uint32_t lines, std::string_view export_name);

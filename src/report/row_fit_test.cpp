@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "summary/cell_rows.h"
+
 namespace {
 
-TEST(RowsFitOnPage, RowsUpToTheLimitFitAndATallerOneIsNamed) {
+TEST(RowBeyondPage, RowsUpToTheLimitFitAndATallerOneIsNamed) {
   struct Case {
     std::vector<std::uint32_t> counts;
     std::string err;  // empty: the rows fit
@@ -23,10 +25,13 @@ TEST(RowsFitOnPage, RowsUpToTheLimitFitAndATallerOneIsNamed) {
     CellRows rows;
     const std::string names[] = {"name0", "name1\nwrapped", "name2\nwrapped", "name3"};
     for (std::size_t i = 0; i < c.counts.size(); ++i) append_row(&rows, {text_cell(names[i])});
-    std::string err;
-    EXPECT_EQ(rows_fit_on_page(module_layout(), rows, c.counts, "export.csv", &err),
-              c.err.empty());
-    EXPECT_EQ(err, c.err);
+    const std::optional<std::size_t> row = row_beyond_page(c.counts);
+    ASSERT_EQ(row.has_value(), !c.err.empty());
+    if (row) {
+      EXPECT_EQ(row_beyond_page_error(module_layout(), row_cells(rows, *row), c.counts[*row],
+                                      "export.csv"),
+                c.err);
+    }
   }
 }
 

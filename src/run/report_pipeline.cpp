@@ -3,6 +3,7 @@
 #include <exception>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "export/export_decode.h"
 #include "export/export_overlap.h"
@@ -10,11 +11,24 @@
 #include "export/header_probe.h"
 #include "os/atomic_file.h"
 #include "os/memory_advice.h"
+#include "report/pdf_outline.h"
 #include "report/report_drawing.h"
 #include "run/file_names.h"
 #include "summary/summarise_export.h"
 
 namespace {
+
+// The table, the summary and the pages drawn from them; *outline receives the outline's entries.
+bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, ReportDocument* doc,
+                          std::vector<OutlineEntry>* outline, std::string* err) {
+  ExportTable table;
+  if (!read_export_table_lean(std::move(decoded), &table, err)) return false;
+  ExportSummary summary;
+  if (!summarise_export(table, job.kind, &summary, err)) return false;
+  return create_document(doc, job.report_path, err) &&
+         draw_report_pages(doc, job.kind, job.heading, summary, table.export_name, outline,
+                           err);
+}
 
 // The steps after decoding, the same on every path: the header probe, the table, the summary
 // and the drawing.
@@ -22,12 +36,11 @@ bool draw_from_text(DecodedExport decoded, const ReportJob& job, std::ostream& o
                     ReportDocument* doc, std::string* err) {
   probe_header(decoded, out);
   out.flush();
-  ExportTable table;
-  if (!read_export_table_lean(std::move(decoded), &table, err)) return false;
-  ExportSummary summary;
-  if (!summarise_export(table, job.kind, &summary, err)) return false;
-  return create_document(doc, job.report_path, err) &&
-         draw_report(doc, job.kind, job.heading, summary, table.export_name, err);
+  std::vector<OutlineEntry> outline;
+  // The outline is made once the export's text, records and rows are gone, so that its objects
+  // take up the room they leave rather than add to the most the run holds.
+  return draw_pages_from_text(std::move(decoded), job, doc, &outline, err) &&
+         add_outline(doc, outline, err);
 }
 
 // False when the reading cannot start, memory for it included: the one-thread way then reads.

@@ -30,3 +30,9 @@ inline void append_row(CellRows* rows, std::initializer_list<CellValue> cells) {
   if (rows->cells.empty()) rows->width = cells.size();
   rows->cells.insert(rows->cells.end(), cells);
 }
+
+// Appends a row given as a span of cells, such as another table's row_cells().
+inline void append_row(CellRows* rows, std::span<const CellValue> cells) {
+  if (rows->cells.empty()) rows->width = cells.size();
+  rows->cells.insert(rows->cells.end(), cells.begin(), cells.end());
+}

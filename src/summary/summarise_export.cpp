@@ -23,15 +23,34 @@ bool summarise_export(const ExportTable& table, ReportKind kind, ExportSummary* 
   for (ModuleTable* table : {&walk.named_modules, &walk.unnamed_modules}) {
     for (auto& [module_key, sources] : table->entries) sources.entries.shrink_to_fit();
   }
-  reserve_summary_rows(walk.named_modules, walk.unnamed_modules, kind, &summary->summary_rows);
-  if (!add_summary_rows(&walk.named_modules, ModuleTableKind::named, kind,
-                        &summary->summary_rows, err) ||
-      !add_summary_rows(&walk.unnamed_modules, ModuleTableKind::unnamed, kind,
-                        &summary->summary_rows, err)) {
+  bool figures_defined = true;
+  switch (kind) {
+    case ReportKind::module:
+      reserve_module_rows(walk.named_modules, walk.unnamed_modules, &summary->summary_rows);
+      figures_defined =
+          add_module_rows(walk.named_modules, ModuleTableKind::named, &summary->summary_rows,
+                          err) &&
+          add_module_rows(walk.unnamed_modules, ModuleTableKind::unnamed,
+                          &summary->summary_rows, err);
+      break;
+    case ReportKind::source:
+      figures_defined =
+          add_source_coverages(&walk.named_modules, ModuleTableKind::named, err) &&
+          add_source_coverages(&walk.unnamed_modules, ModuleTableKind::unnamed, err);
+      break;
+    case ReportKind::exclusions_only:
+      break;
+  }
+  if (!figures_defined) {
     // A summary figure comes from merged rows, so no single line is to blame: the message
     // names the export, and the module, source and column within it.
     *err = located_error(table.export_name, 0, *err);
     return false;
   }
   return true;
+}
+
+std::size_t summary_row_count(const ExportSummary& summary, ReportKind kind) {
+  return kind == ReportKind::source ? source_row_count(summary.walk)
+                                    : row_count(summary.summary_rows);
 }

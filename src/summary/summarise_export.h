@@ -2,6 +2,7 @@
 // summary rows built from both module tables.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,15 @@
 struct ExportSummary {
   TextStore store;  // texts made on the way; the rows and records view them
   RowWalk walk;     // the module tables and the exclusion rows
-  CellRows summary_rows;  // the rows of the named modules, then of the others
+  // The module rows of a module report, the named modules' then the others'. A source
+  // report's rows are made from the walk's records as they are drawn (append_source_row()).
+  CellRows summary_rows;
 };
 
 // Walks the rows of `table` in file order and builds the summary rows of `kind` into *summary.
 // Returns false with a message naming the export when a row or a figure has no defined result.
 bool summarise_export(const ExportTable& table, ReportKind kind, ExportSummary* summary,
                       std::string* err);
+
+// The number of rows of the summary table of `kind`.
+std::size_t summary_row_count(const ExportSummary& summary, ReportKind kind);

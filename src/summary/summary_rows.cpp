@@ -15,9 +15,8 @@ static constexpr std::string_view ABSENT_MARK = "X";
 // Printed for a total that is absent beside a present one.
 static constexpr std::int64_t ABSENT_TOTAL = -1;
 
-// The cells of a row of the module table and of the source table.
+// The cells of a row of the module table.
 static constexpr std::size_t MODULE_ROW_CELLS = 7;
-static constexpr std::size_t SOURCE_ROW_CELLS = 8;
 
 // Positions in COUNT_COLUMNS.
 enum CountIndex { EFFECTIVE_TP = 0, PASSED_TP = 1, BRANCH_ROUTES = 2, PASSED_BRANCH_ROUTES = 3 };
@@ -85,8 +84,8 @@ static CellValue module_in_messages(ModuleTableKind table_kind, const CellValue&
   return table_kind == ModuleTableKind::unnamed ? text_cell("") : module_key;
 }
 
-static bool module_rows(const ModuleTable& table, ModuleTableKind table_kind,
-                        CellRows* rows, std::string* err) {
+bool add_module_rows(const ModuleTable& table, ModuleTableKind table_kind, CellRows* rows,
+                     std::string* err) {
   for (const auto& [module_key, sources] : table.entries) {
     std::array<ModuleTotal, 4> totals{};
     if (!add_up_module(sources, module_in_messages(table_kind, module_key), &totals, err)) {
@@ -152,11 +151,9 @@ static CellValue coverage_as_real(const CellValue& coverage) {
   return value ? real_cell(*value) : coverage;
 }
 
-static bool source_rows(ModuleTable* table, ModuleTableKind table_kind,
-                        CellRows* rows, std::string* err) {
+bool add_source_coverages(ModuleTable* table, ModuleTableKind table_kind, std::string* err) {
   for (auto& [module_key, sources] : table->entries) {
     const CellValue module_named = module_in_messages(table_kind, module_key);
-    bool first_source = true;
     for (auto& [src_key, record] : sources.entries) {
       if (!source_coverage(record, COUNT_COLUMNS[PASSED_TP], COUNT_COLUMNS[EFFECTIVE_TP],
                            module_named, &record.statement_coverage, err) ||
@@ -167,45 +164,51 @@ static bool source_rows(ModuleTable* table, ModuleTableKind table_kind,
       }
       record.statement_coverage = coverage_as_real(record.statement_coverage);
       record.branch_coverage = coverage_as_real(record.branch_coverage);
-
-      CellValue shown = module_key;
-      if (table_kind == ModuleTableKind::unnamed) {
-        shown = text_cell(NO_MODULE_MARK);
-      } else if (!first_source) {
-        shown = text_cell(SAME_MODULE_MARK);
-      }
-      first_source = false;
-      append_row(rows, {shown, record.src, record.effective_tp, record.passed_tp,
-                        record.branch_routes, record.passed_branch_routes,
-                        round1(record.statement_coverage), round1(record.branch_coverage)});
     }
   }
   return true;
 }
 
-void reserve_summary_rows(const ModuleTable& named, const ModuleTable& unnamed,
-                          ReportKind report_kind, CellRows* rows) {
-  std::size_t cells = 0;
-  for (const ModuleTable* table : {&named, &unnamed}) {
-    if (report_kind == ReportKind::module) cells += MODULE_ROW_CELLS * table->entries.size();
-    if (report_kind != ReportKind::source) continue;
-    for (const auto& [module_key, sources] : table->entries) {
-      cells += SOURCE_ROW_CELLS * sources.entries.size();
-    }
-  }
+void reserve_module_rows(const ModuleTable& named, const ModuleTable& unnamed, CellRows* rows) {
+  const std::size_t cells = MODULE_ROW_CELLS * (named.entries.size() + unnamed.entries.size());
   rows->cells.reserve(rows->cells.size() + cells);
   prefer_huge_pages(rows->cells.data(), rows->cells.capacity() * sizeof(CellValue));
 }
 
-bool add_summary_rows(ModuleTable* table, ModuleTableKind table_kind, ReportKind report_kind,
-                      CellRows* rows, std::string* err) {
-  switch (report_kind) {
-    case ReportKind::module:
-      return module_rows(*table, table_kind, rows, err);
-    case ReportKind::source:
-      return source_rows(table, table_kind, rows, err);
-    case ReportKind::exclusions_only:
-      break;
+std::size_t source_row_count(const RowWalk& walk) {
+  std::size_t rows = 0;
+  for (const ModuleTable* table : {&walk.named_modules, &walk.unnamed_modules}) {
+    for (const auto& [module_key, sources] : table->entries) rows += sources.entries.size();
   }
-  return true;
+  return rows;
+}
+
+bool append_source_row(const RowWalk& walk, SourceRowCursor* cursor, CellRows* rows) {
+  for (;;) {
+    const bool named = cursor->table_kind == ModuleTableKind::named;
+    const ModuleTable& table = named ? walk.named_modules : walk.unnamed_modules;
+    if (cursor->module == table.entries.size()) {
+      if (!named) return false;
+      *cursor = SourceRowCursor{ModuleTableKind::unnamed, 0, 0};
+      continue;
+    }
+    const auto& [module_key, sources] = table.entries[cursor->module];
+    if (cursor->source == sources.entries.size()) {
+      ++cursor->module;
+      cursor->source = 0;
+      continue;
+    }
+    const SourceRecord& record = sources.entries[cursor->source].second;
+    CellValue shown = module_key;
+    if (!named) {
+      shown = text_cell(NO_MODULE_MARK);
+    } else if (cursor->source != 0) {
+      shown = text_cell(SAME_MODULE_MARK);
+    }
+    append_row(rows, {shown, record.src, record.effective_tp, record.passed_tp,
+                      record.branch_routes, record.passed_branch_routes,
+                      round1(record.statement_coverage), round1(record.branch_coverage)});
+    ++cursor->source;
+    return true;
+  }
 }

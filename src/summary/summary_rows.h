@@ -2,25 +2,45 @@
 // and branch (C1) coverage.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "summary/row_walk.h"
 #include "summary/summary_types.h"
 
 // Which of the row walk's two module tables rows are made from.
 enum class ModuleTableKind : std::uint8_t { named, unnamed };
 
-// Gives *rows room for the summary rows of `report_kind` of both module tables, so that their
-// cells, one block, are allocated once: grown by doubling, a million source rows would take
-// fresh memory twice their size on the way, and each first touch of fresh memory costs time.
-void reserve_summary_rows(const ModuleTable& named, const ModuleTable& unnamed,
-                          ReportKind report_kind, CellRows* rows);
+// Gives *rows room for the module rows of both module tables, so that their cells, one block,
+// are allocated once: grown by doubling, a million rows (every row without a module is a module
+// of its own) would take fresh memory twice their size on the way.
+void reserve_module_rows(const ModuleTable& named, const ModuleTable& unnamed, CellRows* rows);
 
-// Appends the summary rows of `table` to *rows: a row of seven cells per module for
-// ReportKind::module, a row of eight per source record for ReportKind::source (whose coverages
-// are stored back into the records), none for ReportKind::exclusions_only. Returns false with a
-// message naming the module, source, column and value when a coverage or total has no defined
-// result.
-bool add_summary_rows(ModuleTable* table, ModuleTableKind table_kind, ReportKind report_kind,
-                      CellRows* rows, std::string* err);
+// Appends a row of seven cells per module of `table` to *rows. Returns false with a message
+// naming the module, source, column and value when a total has no defined result.
+bool add_module_rows(const ModuleTable& table, ModuleTableKind table_kind, CellRows* rows,
+                     std::string* err);
+
+// Computes the statement and branch coverage of every source record of `table` and stores them
+// in the record, for its source row. Returns false with a message naming the module, source,
+// column and value when a coverage has no defined result.
+bool add_source_coverages(ModuleTable* table, ModuleTableKind table_kind, std::string* err);
+
+// The source rows, a row of eight cells per source record (the named modules' first, then the
+// records without module), are made from the records as they are read rather than kept: an
+// export where every function has a source of its own has a million of them, which would be
+// more memory than the records themselves. The cursor is where the next row comes from.
+struct SourceRowCursor {
+  ModuleTableKind table_kind = ModuleTableKind::named;
+  std::size_t module = 0;  // position in the table's modules
+  std::size_t source = 0;  // position in the module's sources
+};
+
+// The number of source rows.
+std::size_t source_row_count(const RowWalk& walk);
+
+// Appends the source row at *cursor to *rows and moves the cursor to the next; false when no
+// row is left. The records' coverages must have been stored by add_source_coverages().
+bool append_source_row(const RowWalk& walk, SourceRowCursor* cursor, CellRows* rows);

@@ -16,17 +16,37 @@ struct Summary {
   std::string err;
 };
 
-// Walks the rows, then builds the summary rows of both tables as the report does: their room
-// reserved, the named modules first, then the rows without module.
+// Walks the rows, then makes the summary rows of both tables as the report does: the module
+// rows kept in room reserved for them, the source rows read one by one from the records.
 bool summarise(std::vector<ExportRow> rows, ReportKind kind, Summary* s) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!walk_row(&s->walk, &s->store, &rows[i], "export.csv", i + 2, &s->err)) return false;
   }
-  reserve_summary_rows(s->walk.named_modules, s->walk.unnamed_modules, kind, &s->summary_rows);
-  return add_summary_rows(&s->walk.named_modules, ModuleTableKind::named, kind,
-                          &s->summary_rows, &s->err) &&
-         add_summary_rows(&s->walk.unnamed_modules, ModuleTableKind::unnamed, kind,
-                          &s->summary_rows, &s->err);
+  ModuleTable& named = s->walk.named_modules;
+  ModuleTable& unnamed = s->walk.unnamed_modules;
+  switch (kind) {
+    case ReportKind::module:
+      reserve_module_rows(named, unnamed, &s->summary_rows);
+      return add_module_rows(named, ModuleTableKind::named, &s->summary_rows, &s->err) &&
+             add_module_rows(unnamed, ModuleTableKind::unnamed, &s->summary_rows, &s->err);
+    case ReportKind::source: {
+      if (!add_source_coverages(&named, ModuleTableKind::named, &s->err) ||
+          !add_source_coverages(&unnamed, ModuleTableKind::unnamed, &s->err)) {
+        return false;
+      }
+      SourceRowCursor cursor;
+      while (append_source_row(s->walk, &cursor, &s->summary_rows)) {
+      }
+      EXPECT_EQ(row_count(s->summary_rows), source_row_count(s->walk));
+      // Once at the end, the cursor stays there.
+      EXPECT_FALSE(append_source_row(s->walk, &cursor, &s->summary_rows));
+      s->summary_rows.cells.shrink_to_fit();
+      return true;
+    }
+    case ReportKind::exclusions_only:
+      break;
+  }
+  return true;
 }
 
 std::vector<std::vector<std::string>> shown_rows(const std::vector<Cells>& rows) {
@@ -47,7 +67,7 @@ void check_cases(ReportKind kind, const std::vector<SummaryCase>& cases) {
     Summary s;
     ASSERT_TRUE(summarise(c.rows, kind, &s)) << s.err;
     EXPECT_EQ(shown_rows(s.summary_rows), shown_rows(c.summary_rows));
-    // The room reserved was the rows' exactly: no more, and no growing on the way.
+    // The room reserved for module rows was theirs exactly: no more, and no growing on the way.
     EXPECT_EQ(s.summary_rows.cells.capacity(), s.summary_rows.cells.size());
   }
 }
@@ -128,6 +148,15 @@ TEST(SummaryRows, SourceTable) {
           {"a missing count that no coverage needs prints as nan",
            {export_row(F, AC, A, I(0), M(), X, M())},
            {{A, AC, I(0), M(), X, M(), R(0.0), R(0.0)}}},
+          {"each module's rows together in order of first appearance, its name on the first",
+           {export_row(F, AC, A, I(1), I(1), I(1), I(1)),
+            export_row(F, AC, T("B"), I(2), I(1), I(1), I(1)),
+            export_row(F, BC, A, I(4), I(1), I(1), I(1)),
+            export_row(F, BC, T("B"), I(8), I(1), I(1), I(1))},
+           {{A, AC, I(1), I(1), I(1), I(1), R(100.0), R(100.0)},
+            {T(" "), BC, I(4), I(1), I(1), I(1), R(25.0), R(100.0)},
+            {T("B"), AC, I(2), I(1), I(1), I(1), R(50.0), R(100.0)},
+            {T(" "), BC, I(8), I(1), I(1), I(1), R(12.5), R(100.0)}}},
           {"rows without module follow, each showing -",
            {export_row(F, AC, M(), I(4), I(1), I(0), I(0)),
             export_row(F, BC, A, I(1), I(1), I(1), I(1)),
