@@ -29,7 +29,8 @@ struct PageSpool : QPDFObjectHandle::StreamDataProvider {
   static constexpr std::size_t READ_WINDOW = std::size_t{1} << 20;
 
   std::shared_ptr<SpoolFile> file = std::make_shared<SpoolFile>();  // the compression's too
-  std::vector<SpoolExtent> extents;  // by the content stream's object number
+  std::vector<SpoolExtent> page_extents;  // by page, from 0, as the pages are spooled
+  std::vector<SpoolExtent> extents;  // by the content stream's object number, once all are
   std::string window;                // the spool's bytes from window_offset on, read last
   std::uint64_t window_offset = 0;
 
@@ -98,17 +99,29 @@ std::string page_failure(const std::string& file_name, PageOutcome outcome,
                                              : report_failure(file_name, ADD_PAGE_FAILURE, why);
 }
 
-// Once a page's content is spooled, the writer can read it back from where it went: its
-// content stream learns the length the read back must give, so that a short read fails the
-// write.
+// Notes where each page's content went in the spool.
 void record_spooled_contents(ReportDocument* doc, const std::vector<SpooledPage>& spooled) {
-  std::vector<SpoolExtent>& extents = doc->spool->extents;
+  std::vector<SpoolExtent>& extents = doc->spool->page_extents;
   for (const SpooledPage& page : spooled) {
-    QPDFObjectHandle contents = doc->pdf->getObjectByID(static_cast<int>(page.tag), 0);
-    contents.getDict().replaceKey(
-        "/Length", QPDFObjectHandle::newInteger(static_cast<long long>(page.extent.size)));
     if (extents.size() <= page.tag) extents.resize(page.tag + 1);
     extents[page.tag] = page.extent;
+  }
+}
+
+// Once every page's content is spooled, the writer can read each back from where it went: its
+// content stream learns the length the read back must give, so that a short read fails the
+// write.
+void point_contents_at_spool(ReportDocument* doc) {
+  PageSpool& spool = *doc->spool;
+  QPDFObjectHandle kids = doc->pages.getKey("/Kids");
+  for (std::size_t page = 0; page < doc->page_count; ++page) {
+    QPDFObjectHandle contents = kids.getArrayItem(static_cast<int>(page)).getKey("/Contents");
+    const SpoolExtent& extent = spool.page_extents.at(page);
+    contents.getDict().replaceKey("/Length",
+                                  QPDFObjectHandle::newInteger(static_cast<long long>(extent.size)));
+    const auto number = static_cast<std::size_t>(contents.getObjectID());
+    if (spool.extents.size() <= number) spool.extents.resize(number + 1);
+    spool.extents[number] = extent;
   }
 }
 
@@ -125,6 +138,8 @@ bool finish_pages(ReportDocument* doc, std::string* err) {
       return false;
     }
     record_spooled_contents(doc, spooled);
+    if (!add_ended_pages(doc, err)) return false;
+    point_contents_at_spool(doc);
     return true;
   } catch (const std::exception& e) {
     *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, e.what());
@@ -253,6 +268,7 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
     doc->compression = nullptr;
     doc->spool = nullptr;
     doc->page_count = 0;
+    doc->pages_added = 0;
     return true;
   } catch (const std::exception& e) {
     *err = report_failure(file_name, "cannot create the report document", e.what());
@@ -305,7 +321,6 @@ void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8)
 
 bool end_page(ReportDocument* doc, std::string* err) {
   try {
-    QPDF& pdf = *doc->pdf;
     std::string why;
     if (doc->spool == nullptr) {
       auto spool = std::make_shared<PageSpool>();
@@ -317,26 +332,40 @@ bool end_page(ReportDocument* doc, std::string* err) {
       doc->compression = std::make_shared<PageCompression>();
       start_page_compression(doc->compression.get(), doc->spool->file);
     }
-    QPDFObjectHandle contents = pdf.newStream();
-    contents.replaceStreamData(doc->spool, doc->content_filter, QPDFObjectHandle::newNull());
     std::vector<SpooledPage> spooled;
     const PageOutcome outcome =
-        compress_page(doc->compression.get(), &doc->content,
-                      static_cast<std::size_t>(contents.getObjectID()), &spooled, &why);
+        compress_page(doc->compression.get(), &doc->content, doc->page_count, &spooled, &why);
     if (outcome != PageOutcome::spooled) {
       *err = page_failure(doc->file_name, outcome, why);
       return false;
     }
     record_spooled_contents(doc, spooled);
-    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-    page.replaceKey("/Type", doc->page_type);
-    page.replaceKey("/MediaBox", doc->page_box);
-    page.replaceKey("/Parent", doc->pages);
-    page.replaceKey("/Resources", doc->resources);
-    page.replaceKey("/Contents", contents);
-    // Pages go straight into the root's /Kids: the tree stays flat and adding is constant time.
-    doc->pages.getKey("/Kids").appendItem(page);
     ++doc->page_count;
+    return true;
+  } catch (const std::exception& e) {
+    *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, e.what());
+    return false;
+  }
+}
+
+bool add_ended_pages(ReportDocument* doc, std::string* err) {
+  if (doc->pages_added == doc->page_count) return true;
+  try {
+    QPDF& pdf = *doc->pdf;
+    QPDFObjectHandle kids = doc->pages.getKey("/Kids");
+    for (; doc->pages_added < doc->page_count; ++doc->pages_added) {
+      QPDFObjectHandle contents = pdf.newStream();
+      contents.replaceStreamData(doc->spool, doc->content_filter, QPDFObjectHandle::newNull());
+      QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+      page.replaceKey("/Type", doc->page_type);
+      page.replaceKey("/MediaBox", doc->page_box);
+      page.replaceKey("/Parent", doc->pages);
+      page.replaceKey("/Resources", doc->resources);
+      page.replaceKey("/Contents", contents);
+      // Pages go straight into the root's /Kids: the tree stays flat and adding is constant
+      // time.
+      kids.appendItem(page);
+    }
     doc->pages.replaceKey("/Count",
                           QPDFObjectHandle::newInteger(static_cast<long long>(doc->page_count)));
     return true;

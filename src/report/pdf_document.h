@@ -55,7 +55,8 @@ struct ReportDocument {
   double font_size = 0;   // of draw_string; 0 until set_font
   std::string content;    // the content stream of the page being drawn
   std::shared_ptr<PageSpool> spool;  // made by the first end_page
-  std::size_t page_count = 0;
+  std::size_t page_count = 0;   // pages ended
+  std::size_t pages_added = 0;  // of them, those whose page and content objects QPDF holds
   // Declared last, so that its worker has stopped before anything above goes.
   std::shared_ptr<PageCompression> compression;
 };
@@ -75,13 +76,19 @@ void set_font(ReportDocument* doc, double size);
 // Draws one line of text with its left end and baseline at (x, y), in points.
 void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8);
 
-// Adds the page drawn so far to the document and starts a new, empty one. The page's content
-// waits in a spool file in the report's folder, which never outlives the document or the
-// process. Returns false with a message naming the report when the spool file cannot be made,
-// when a page could not be compressed or written to it (this one, or one before that the second
-// thread compressed; a failure not told by the last page is told by the writing of the
-// document), or when QPDF fails.
+// Ends the page drawn so far and starts a new, empty one. The page's content waits in a spool
+// file in the report's folder, which never outlives the document or the process. Returns false
+// with a message naming the report when the spool file cannot be made, when a page could not be
+// compressed or written to it (this one, or one before that the second thread compressed; a
+// failure not told by the last page is told by the writing of the document), or when memory
+// runs out.
 bool end_page(ReportDocument* doc, std::string* err);
+
+// Makes QPDF's page and content stream objects for the pages ended since the last call, in the
+// order they were ended. end_page() leaves them to this, so that they are made when the
+// report's rows are no longer held (the outline, which leads to pages, calls it; so does the
+// writing). Returns false with a message naming the report when QPDF fails.
+bool add_ended_pages(ReportDocument* doc, std::string* err);
 
 // Writes the document to a temporary file beside `file_name` and renames it over that name
 // only when complete; on failure the temporary file is removed and an existing file of that

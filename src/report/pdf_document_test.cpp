@@ -212,8 +212,14 @@ TEST(PdfDocument, BuildFailuresNameTheReportFile) {
   ASSERT_TRUE(create_document(&doc, "out/report.pdf", &err)) << err;
   ASSERT_TRUE(register_font(&doc, &err)) << err;
   doc.pages = QPDFObjectHandle::newNull();
-  EXPECT_FALSE(end_page(&doc, &err));
+  // The page's objects are made after it has ended: by add_ended_pages(), or by the writing.
+  EXPECT_TRUE(end_page(&doc, &err)) << err;
+  EXPECT_FALSE(add_ended_pages(&doc, &err));
   EXPECT_TRUE(err.starts_with(page_failure) && err.size() > page_failure.size()) << err;
+  err.clear();
+  EXPECT_FALSE(save_document(&doc, &err));
+  EXPECT_TRUE(err.starts_with(page_failure) && err.size() > page_failure.size()) << err;
+  EXPECT_FALSE(std::filesystem::exists("out/report.pdf"));
 }
 
 }  // namespace

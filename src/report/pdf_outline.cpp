@@ -42,6 +42,7 @@ long long add_items(QPDF& pdf, QPDFObjectHandle parent, const std::vector<Outlin
 
 bool add_outline(ReportDocument* doc, const std::vector<OutlineEntry>& entries, std::string* err) {
   if (entries.empty()) return true;
+  if (!add_ended_pages(doc, err)) return false;
   try {
     QPDF& pdf = *doc->pdf;
     QPDFObjectHandle outlines =
