@@ -8,8 +8,6 @@
 
 // The start of the made-up keys of rows without a module.
 static constexpr std::string_view UNNAMED_MODULE_KEY_PREFIX = "-_";
-// Both coverages of a record until the summary rows compute them.
-static constexpr std::string_view COVERAGE_NOT_COMPUTED = "0";
 
 bool row_has_x_mark(const ExportRow& row) {
   for (const CountColumn& count : COUNT_COLUMNS) {
@@ -40,13 +38,9 @@ static SourceMap& module_sources(ModuleTable* table, const CellValue& module) {
   return sources;
 }
 
-// Starts the record of a new pair: its counts as the row holds them and both coverages the
-// text "0".
+// Starts the record of a new pair: its counts as the row holds them.
 static void start_source_record(SourceRecord* record, const ExportRow& row) {
-  record->src = row[SRC_COLUMN];
   for (const CountColumn& count : COUNT_COLUMNS) record->*count.field = row[count.column];
-  record->statement_coverage = text_cell(COVERAGE_NOT_COMPUTED);
-  record->branch_coverage = text_cell(COVERAGE_NOT_COMPUTED);
 }
 
 // Adds the row's counts into the record of its pair. A count that either side marks "X" is

@@ -8,15 +8,14 @@ namespace {
 
 using Cells = std::vector<CellValue>;
 
-// Each record as [module key, source key, src, effective TP, passed TP, branch routes, passed
-// branch routes],
-// in table order.
+// Each record as [module key, source key, effective TP, passed TP, branch routes, passed branch
+// routes], in table order.
 std::vector<std::vector<std::string>> records(const ModuleTable& table) {
   std::vector<std::vector<std::string>> shown;
   for (const auto& [module_key, sources] : table.entries) {
     for (const auto& [src_key, r] : sources.entries) {
       shown.push_back(kinds_and_texts(
-          {module_key, src_key, r.src, r.effective_tp, r.passed_tp, r.branch_routes,
+          {module_key, src_key, r.effective_tp, r.passed_tp, r.branch_routes,
            r.passed_branch_routes}));
     }
   }
@@ -68,42 +67,42 @@ TEST(WalkRow, MergesRowsAndListsExclusions) {
       {"counts of a pair add up to integers, even from text",
        {export_row(f, ac, a, T("3"), T("2"), T("1"), T("0")),
         export_row(g, ac, a, T("4"), T("4"), T("1"), T("1"))},
-       {{a, ac, ac, I(7), I(6), I(2), I(1)}}, {}, {}},
+       {{a, ac, I(7), I(6), I(2), I(1)}}, {}, {}},
       {"reals from a column with a missing field are truncated when added",
        {export_row(f, ac, a, R(12.0), R(12.9), R(1.0), M()),
         export_row(g, ac, a, R(3.0), R(1.0), R(1.0), T("X")),
         export_row(f, bc, a, R(12.0), R(3.0), R(0.0), R(0.0))},
-       {{a, ac, ac, I(15), I(13), I(2), M()}, {a, bc, bc, R(12.0), R(3.0), R(0.0), R(0.0)}},
+       {{a, ac, I(15), I(13), I(2), M()}, {a, bc, R(12.0), R(3.0), R(0.0), R(0.0)}},
        {},
        {{a, ac, g, R(3.0), R(1.0), R(1.0), x}}},
       {"an X in the pair's first row stays",
        {export_row(f, ac, a, x, I(1), I(2), I(1)), export_row(g, ac, a, I(5), I(1), I(2), I(1))},
-       {{a, ac, ac, x, I(2), I(4), I(2)}}, {},
+       {{a, ac, x, I(2), I(4), I(2)}}, {},
        {{a, ac, f, x, I(1), I(2), I(1)}}},
       {"a later X is ignored but listed",
        {export_row(f, ac, a, I(5), I(1), I(2), I(1)), export_row(g, ac, a, x, I(1), x, x)},
-       {{a, ac, ac, I(5), I(2), I(2), I(1)}}, {},
+       {{a, ac, I(5), I(2), I(2), I(1)}}, {},
        {{a, ac, g, x, I(1), x, x}}},
       {"a count never added is not converted, even when missing",
        {export_row(f, ac, a, M(), I(1), I(2), I(1)), export_row(g, ac, a, x, I(1), I(2), I(1))},
-       {{a, ac, ac, M(), I(2), I(4), I(2)}}, {},
+       {{a, ac, M(), I(2), I(4), I(2)}}, {},
        {{a, ac, g, x, I(1), I(2), I(1)}}},
       {"records keep the order of first appearance",
        {export_row(f, ac, a, I(1), I(1), I(1), I(1)), export_row(f, bc, b, I(1), I(1), I(1), I(1)),
         export_row(g, bc, a, I(1), I(1), I(1), I(1)), export_row(g, ac, a, I(1), I(0), I(1), I(0))},
-       {{a, ac, ac, I(2), I(1), I(2), I(1)},
-        {a, bc, bc, I(1), I(1), I(1), I(1)},
-        {b, bc, bc, I(1), I(1), I(1), I(1)}},
+       {{a, ac, I(2), I(1), I(2), I(1)},
+        {a, bc, I(1), I(1), I(1), I(1)},
+        {b, bc, I(1), I(1), I(1), I(1)}},
        {}, {}},
       {"rows without module are never merged and share one counter",
        {export_row(f, ac, M(), I(1), I(1), I(1), I(1)),
         export_row(g, ac, T(""), I(2), I(2), I(2), I(2)),
         export_row(f, ac, a, I(3), I(3), I(3), I(3)),
         export_row(g, ac, M(), I(4), I(4), I(4), I(4))},
-       {{a, ac, ac, I(3), I(3), I(3), I(3)}},
-       {{T("-_0"), ac, ac, I(1), I(1), I(1), I(1)},
-        {T("-_1"), ac, ac, I(2), I(2), I(2), I(2)},
-        {T("-_2"), ac, ac, I(4), I(4), I(4), I(4)}},
+       {{a, ac, I(3), I(3), I(3), I(3)}},
+       {{T("-_0"), ac, I(1), I(1), I(1), I(1)},
+        {T("-_1"), ac, I(2), I(2), I(2), I(2)},
+        {T("-_2"), ac, I(4), I(4), I(4), I(4)}},
        {}},
       {"two missing sources are one key; 1 and 1.0 are one key, text 1 another",
        {export_row(f, M(), a, I(1), I(1), I(1), I(1)),
@@ -111,22 +110,22 @@ TEST(WalkRow, MergesRowsAndListsExclusions) {
         export_row(f, ac, I(1), I(1), I(1), I(1), I(1)),
         export_row(g, ac, R(1.0), I(1), I(1), I(1), I(1)),
         export_row(f, ac, T("1"), I(1), I(1), I(1), I(1))},
-       {{a, M(), M(), I(3), I(1), I(2), I(1)},
-        {I(1), ac, ac, I(2), I(2), I(2), I(2)},
-        {T("1"), ac, ac, I(1), I(1), I(1), I(1)}},
+       {{a, M(), I(3), I(1), I(2), I(1)},
+        {I(1), ac, I(2), I(2), I(2), I(2)},
+        {T("1"), ac, I(1), I(1), I(1), I(1)}},
        {}, {}},
       {"a blank module and sources differing by a blank are names of their own",
        {export_row(f, ac, T(" "), I(1), I(1), I(1), I(1)),
         export_row(f, T("a.c "), T(" "), I(1), I(1), I(1), I(1))},
-       {{T(" "), ac, ac, I(1), I(1), I(1), I(1)},
-        {T(" "), T("a.c "), T("a.c "), I(1), I(1), I(1), I(1)}},
+       {{T(" "), ac, I(1), I(1), I(1), I(1)},
+        {T(" "), T("a.c "), I(1), I(1), I(1), I(1)}},
        {}, {}},
       {"an excluded row without module shows - and also forms a record",
        {export_row(T("function_name_of_21ch"), T("source_of_18_chars"), M(), x, x, I(1), I(1)),
         export_row(T("f"), T("long_source_19chars"), T(""), I(1), I(1), x, x)},
        {},
-       {{T("-_0"), T("source_of_18_chars"), T("source_of_18_chars"), x, x, I(1), I(1)},
-        {T("-_1"), T("long_source_19chars"), T("long_source_19chars"), I(1), I(1), x, x}},
+       {{T("-_0"), T("source_of_18_chars"), x, x, I(1), I(1)},
+        {T("-_1"), T("long_source_19chars"), I(1), I(1), x, x}},
        {{T("-"), T("source_of_18_chars"), T("function_name_of_21ch"), x, x, I(1), I(1)},
         {T("-"), T("long_source_19chars"), T("f"), I(1), I(1), x, x}}},
   };
@@ -141,14 +140,6 @@ TEST(WalkRow, MergesRowsAndListsExclusions) {
     EXPECT_EQ(result.walk.unnamed_module_count,
               static_cast<std::int64_t>(c.unnamed_modules.size()));
   }
-}
-
-TEST(WalkRow, NewRecordsHoldCoverageTextZero) {
-  WalkResult result;
-  walk_all({export_row(T("f"), T("a.c"), T("A"), I(1), I(1), I(1), I(1))}, &result);
-  ASSERT_TRUE(result.ok);
-  const SourceRecord& r = result.walk.named_modules.entries[0].second.entries[0].second;
-  EXPECT_EQ(kinds_and_texts({r.statement_coverage, r.branch_coverage}), kinds_and_texts({T("0"), T("0")}));
 }
 
 TEST(WalkRow, FailsWhereAMergeOrARowHasNoDefinedResult) {
@@ -193,7 +184,7 @@ TEST(WalkRow, AFailedMergeLeavesTheRecordAsItWas) {
            &result);
   ASSERT_FALSE(result.ok);
   EXPECT_EQ(records(result.walk.named_modules),
-            shown_rows({{T("A"), T("a.c"), T("a.c"), I(1), I(1), I(1), I(1)}}));
+            shown_rows({{T("A"), T("a.c"), I(1), I(1), I(1), I(1)}}));
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ bool summarise_export(const ExportTable& table, ReportKind kind, ExportSummary* 
       break;
     case ReportKind::source:
       figures_defined =
-          add_source_coverages(&walk.named_modules, ModuleTableKind::named, err) &&
-          add_source_coverages(&walk.unnamed_modules, ModuleTableKind::unnamed, err);
+          check_source_coverages(walk.named_modules, ModuleTableKind::named, err) &&
+          check_source_coverages(walk.unnamed_modules, ModuleTableKind::unnamed, err);
       break;
     case ReportKind::exclusions_only:
       break;

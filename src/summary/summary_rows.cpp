@@ -43,19 +43,19 @@ struct ModuleTotal {
 // The module's four totals over all its source records.
 static bool add_up_module(const SourceMap& sources, const CellValue& module_in_messages,
                           std::array<ModuleTotal, 4>* totals, std::string* err) {
-  for (const auto& [src_key, record] : sources.entries) {
+  for (const auto& [src, record] : sources.entries) {
     for (std::size_t i = 0; i < std::size(COUNT_COLUMNS); ++i) {
       const CountColumn& count = COUNT_COLUMNS[i];
       const CellValue& value = record.*count.field;
       if (is_x_mark(value)) continue;
       const std::optional<std::int64_t> number = to_integer(value);
       if (!number) {
-        *err = count_error(count, module_in_messages, record.src, NOT_A_COUNT, value);
+        *err = count_error(count, module_in_messages, src, NOT_A_COUNT, value);
         return false;
       }
       ModuleTotal& total = (*totals)[i];
       if (!add_counts(total.sum, *number, &total.sum)) {
-        *err = count_error(count, module_in_messages, record.src,
+        *err = count_error(count, module_in_messages, src,
                            "makes the module's total exceed the 64-bit range", value);
         return false;
       }
@@ -113,24 +113,25 @@ bool add_module_rows(const ModuleTable& table, ModuleTableKind table_kind, CellR
   return true;
 }
 
-// Stores passed × 100 / total into *coverage when the total is neither "X" nor 0; leaves it
-// untouched otherwise. A total that is not a whole number, or a passed count that is "X" or
-// not a whole number beside a total other than 0, has no coverage and fails: a report must not
-// print a figure that nothing defines.
-static bool source_coverage(const SourceRecord& record, const CountColumn& passed_count,
-                            const CountColumn& total_count, const CellValue& module_in_messages,
-                            CellValue* coverage, std::string* err) {
+// Sets *coverage to passed × 100 / total, or to 0.0 when the total is "X" or 0. A total that is
+// not a whole number, or a passed count that is "X" or not a whole number beside a total other
+// than 0, has no coverage and fails: a report must not print a figure that nothing defines.
+static bool source_coverage(const CellValue& src, const SourceRecord& record,
+                            const CountColumn& passed_count, const CountColumn& total_count,
+                            const CellValue& module_in_messages, CellValue* coverage,
+                            std::string* err) {
+  *coverage = real_cell(0.0);
   const CellValue& total = record.*total_count.field;
   if (is_x_mark(total)) return true;
   const std::optional<std::int64_t> total_number = to_integer(total);
   if (!total_number) {
-    *err = count_error(total_count, module_in_messages, record.src, NOT_A_COUNT, total);
+    *err = count_error(total_count, module_in_messages, src, NOT_A_COUNT, total);
     return false;
   }
   if (*total_number == 0) return true;
   const CellValue& passed = record.*passed_count.field;
   if (is_x_mark(passed)) {
-    *err = count_error(passed_count, module_in_messages, record.src,
+    *err = count_error(passed_count, module_in_messages, src,
                        "is \"X\" beside " + std::string(total_count.name) + " of " +
                            std::to_string(*total_number) + ", so the coverage has no value",
                        passed);
@@ -138,32 +139,31 @@ static bool source_coverage(const SourceRecord& record, const CountColumn& passe
   }
   const std::optional<std::int64_t> passed_number = to_integer(passed);
   if (!passed_number) {
-    *err = count_error(passed_count, module_in_messages, record.src, NOT_A_COUNT, passed);
+    *err = count_error(passed_count, module_in_messages, src, NOT_A_COUNT, passed);
     return false;
   }
   *coverage = real_cell(percent_ratio(*passed_number, *total_number));
   return true;
 }
 
-// A record's coverage field as a real: the untouched text "0" becomes 0.0.
-static CellValue coverage_as_real(const CellValue& coverage) {
-  const std::optional<double> value = to_real(coverage);
-  return value ? real_cell(*value) : coverage;
+// The statement (C0) and branch (C1) coverage of a record, unrounded.
+static bool source_coverages(const CellValue& src, const SourceRecord& record,
+                             const CellValue& module_in_messages, CellValue* c0, CellValue* c1,
+                             std::string* err) {
+  return source_coverage(src, record, COUNT_COLUMNS[PASSED_TP], COUNT_COLUMNS[EFFECTIVE_TP],
+                         module_in_messages, c0, err) &&
+         source_coverage(src, record, COUNT_COLUMNS[PASSED_BRANCH_ROUTES],
+                         COUNT_COLUMNS[BRANCH_ROUTES], module_in_messages, c1, err);
 }
 
-bool add_source_coverages(ModuleTable* table, ModuleTableKind table_kind, std::string* err) {
-  for (auto& [module_key, sources] : table->entries) {
+bool check_source_coverages(const ModuleTable& table, ModuleTableKind table_kind,
+                            std::string* err) {
+  for (const auto& [module_key, sources] : table.entries) {
     const CellValue module_named = module_in_messages(table_kind, module_key);
-    for (auto& [src_key, record] : sources.entries) {
-      if (!source_coverage(record, COUNT_COLUMNS[PASSED_TP], COUNT_COLUMNS[EFFECTIVE_TP],
-                           module_named, &record.statement_coverage, err) ||
-          !source_coverage(record, COUNT_COLUMNS[PASSED_BRANCH_ROUTES],
-                           COUNT_COLUMNS[BRANCH_ROUTES], module_named, &record.branch_coverage,
-                           err)) {
-        return false;
-      }
-      record.statement_coverage = coverage_as_real(record.statement_coverage);
-      record.branch_coverage = coverage_as_real(record.branch_coverage);
+    for (const auto& [src, record] : sources.entries) {
+      CellValue c0;
+      CellValue c1;
+      if (!source_coverages(src, record, module_named, &c0, &c1, err)) return false;
     }
   }
   return true;
@@ -198,16 +198,20 @@ bool append_source_row(const RowWalk& walk, SourceRowCursor* cursor, CellRows* r
       cursor->source = 0;
       continue;
     }
-    const SourceRecord& record = sources.entries[cursor->source].second;
+    const auto& [src, record] = sources.entries[cursor->source];
+    // check_source_coverages() has found every record's coverages defined.
+    CellValue c0;
+    CellValue c1;
+    std::string unused;
+    source_coverages(src, record, module_key, &c0, &c1, &unused);
     CellValue shown = module_key;
     if (!named) {
       shown = text_cell(NO_MODULE_MARK);
     } else if (cursor->source != 0) {
       shown = text_cell(SAME_MODULE_MARK);
     }
-    append_row(rows, {shown, record.src, record.effective_tp, record.passed_tp,
-                      record.branch_routes, record.passed_branch_routes,
-                      round1(record.statement_coverage), round1(record.branch_coverage)});
+    append_row(rows, {shown, src, record.effective_tp, record.passed_tp, record.branch_routes,
+                      record.passed_branch_routes, round1(c0), round1(c1)});
     ++cursor->source;
     return true;
   }

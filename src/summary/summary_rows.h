@@ -23,10 +23,11 @@ void reserve_module_rows(const ModuleTable& named, const ModuleTable& unnamed, C
 bool add_module_rows(const ModuleTable& table, ModuleTableKind table_kind, CellRows* rows,
                      std::string* err);
 
-// Computes the statement and branch coverage of every source record of `table` and stores them
-// in the record, for its source row. Returns false with a message naming the module, source,
-// column and value when a coverage has no defined result.
-bool add_source_coverages(ModuleTable* table, ModuleTableKind table_kind, std::string* err);
+// Checks that the statement and branch coverage of every source record of `table` is defined, as
+// its source row needs. Returns false with a message naming the module, source, column and
+// value when one has no defined result.
+bool check_source_coverages(const ModuleTable& table, ModuleTableKind table_kind,
+                            std::string* err);
 
 // The source rows, a row of eight cells per source record (the named modules' first, then the
 // records without module), are made from the records as they are read rather than kept: an
@@ -42,5 +43,5 @@ struct SourceRowCursor {
 std::size_t source_row_count(const RowWalk& walk);
 
 // Appends the source row at *cursor to *rows and moves the cursor to the next; false when no
-// row is left. The records' coverages must have been stored by add_source_coverages().
+// row is left. The records' coverages must have been checked by check_source_coverages().
 bool append_source_row(const RowWalk& walk, SourceRowCursor* cursor, CellRows* rows);

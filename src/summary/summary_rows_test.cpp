@@ -30,8 +30,8 @@ bool summarise(std::vector<ExportRow> rows, ReportKind kind, Summary* s) {
       return add_module_rows(named, ModuleTableKind::named, &s->summary_rows, &s->err) &&
              add_module_rows(unnamed, ModuleTableKind::unnamed, &s->summary_rows, &s->err);
     case ReportKind::source: {
-      if (!add_source_coverages(&named, ModuleTableKind::named, &s->err) ||
-          !add_source_coverages(&unnamed, ModuleTableKind::unnamed, &s->err)) {
+      if (!check_source_coverages(named, ModuleTableKind::named, &s->err) ||
+          !check_source_coverages(unnamed, ModuleTableKind::unnamed, &s->err)) {
         return false;
       }
       SourceRowCursor cursor;
@@ -170,14 +170,6 @@ TEST(SummaryRows, SourceTable) {
            {{T(module30), T(source45), I(1), I(1), I(1), I(1), R(100.0), R(100.0)},
             {T(" "), T(""), I(1), I(1), I(1), I(1), R(100.0), R(100.0)}}},
       });
-}
-
-TEST(SummaryRows, SourceTableStoresTheUnroundedCoverages) {
-  Summary s;
-  ASSERT_TRUE(summarise({export_row(F, AC, A, I(3), I(2), X, I(0))}, ReportKind::source, &s));
-  const SourceRecord& r = s.walk.named_modules.entries[0].second.entries[0].second;
-  EXPECT_EQ(kinds_and_texts({r.statement_coverage, r.branch_coverage}),
-            kinds_and_texts({R(200.0 / 3.0), R(0.0)}));
 }
 
 TEST(SummaryRows, AReportWithoutSummaryMakesNoRows) {

@@ -17,15 +17,14 @@ enum class ReportKind : std::uint8_t { module, source, exclusions_only };
 // The module shown for a row without module, in the summary and the exclusion list.
 inline constexpr std::string_view NO_MODULE_MARK = "-";
 
-// The merged record of one module and source.
+// The merged counts of one module and source. Its source, as shown, is its key in the module's
+// map: the source cell of the pair's first row. Its coverages are computed from the counts
+// when its summary row is made, so that a million records hold no more than their counts.
 struct SourceRecord {
-  CellValue src;                   // the source cell of the pair's first row
   CellValue effective_tp;          // effective test points
   CellValue passed_tp;             // passed test points counted for coverage
   CellValue branch_routes;         // branch routes/test points
   CellValue passed_branch_routes;  // passed branch routes/test points
-  CellValue statement_coverage;    // C0; the text "0" until the summary rows compute it
-  CellValue branch_coverage;       // C1; likewise
 };
 
 using SourceMap = OrderedCellMap<SourceRecord>;
