@@ -55,13 +55,19 @@ void run_worker(void* argument) {
   auto* compression = static_cast<PageCompression*>(argument);
   std::unique_lock<std::mutex> guard(compression->lock);
   while (true) {
-    while (!compression->page_waiting && !compression->stopping) compression->changed.wait(guard);
-    if (!compression->page_waiting) return;
+    while (compression->waiting.empty() && !compression->stopping) {
+      compression->changed.wait(guard);
+    }
+    if (compression->waiting.empty()) return;
+    WaitingPage page = std::move(compression->waiting.front());
+    compression->waiting.pop_front();
+    compression->worker_busy = true;
     guard.unlock();
-    compress_and_spool(compression, compression->page, compression->page_tag,
-                       &compression->compressed);
+    compress_and_spool(compression, page.content, page.tag, &compression->compressed);
+    page.content.clear();
     guard.lock();
-    compression->page_waiting = false;
+    compression->spare_contents.push_back(std::move(page.content));
+    compression->worker_busy = false;
     compression->changed.notify_all();
   }
 }
@@ -99,28 +105,30 @@ void start_page_compression(PageCompression* compression, std::shared_ptr<SpoolF
 
 PageOutcome compress_page(PageCompression* compression, std::string* content, std::size_t tag,
                           std::vector<SpooledPage>* spooled, std::string* why) {
-  bool worker_free = false;
+  bool queued = false;
   {
     std::lock_guard<std::mutex> guard(compression->lock);
     if (compression->outcome != PageOutcome::spooled) {
       *why = compression->why;
       return compression->outcome;
     }
-    worker_free = compression->on_worker && !compression->page_waiting;
-  }
-  if (worker_free) {
-    // The worker touches its page only while page_waiting, which it is not yet.
-    compression->page.swap(*content);
-    compression->page_tag = tag;
-    {
-      std::lock_guard<std::mutex> guard(compression->lock);
-      compression->page_waiting = true;
+    if (compression->on_worker && compression->waiting.size() < MAX_WAITING_PAGES) {
+      std::string spare;
+      if (!compression->spare_contents.empty()) {
+        spare = std::move(compression->spare_contents.back());
+        compression->spare_contents.pop_back();
+      }
+      compression->waiting.push_back(WaitingPage{std::move(*content), tag});
+      *content = std::move(spare);
+      queued = true;
     }
+  }
+  if (queued) {
     compression->changed.notify_all();
   } else {
     compress_and_spool(compression, *content, tag, &compression->own_compressed);
+    content->clear();
   }
-  content->clear();
   return take_spooled(compression, spooled, why);
 }
 
@@ -128,7 +136,9 @@ PageOutcome finish_page_compression(PageCompression* compression,
                                     std::vector<SpooledPage>* spooled, std::string* why) {
   if (compression->on_worker) {
     std::unique_lock<std::mutex> guard(compression->lock);
-    while (compression->page_waiting) compression->changed.wait(guard);
+    while (!compression->waiting.empty() || compression->worker_busy) {
+      compression->changed.wait(guard);
+    }
   }
   stop_worker(compression);
   return take_spooled(compression, spooled, why);

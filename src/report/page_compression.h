@@ -2,9 +2,10 @@
 // pages: a report of tens of thousands of pages spends longer compressing its contents than
 // drawing them, and the second core is free by then.
 //
-// A worker thread takes a page whenever it is free; a page ended while it is still busy is
+// Pages ended wait in a short queue for a worker thread; a page ended while the queue is full is
 // compressed by the drawing thread itself, so that neither waits for the other and the two
-// share the work. The spool holds the pages in the order they were finished, each where the
+// share the work. The queue lets the worker go straight on to the next page while the drawing
+// thread is busy with one of its own. The spool holds the pages in the order they were finished, each where the
 // page's tag says. Where no thread can be had, each page is compressed as it is handed over,
 // to the same bytes.
 #pragma once
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,6 +37,16 @@ struct SpooledPage {
 // What became of the pages handed over: all spooled, or the first failure.
 enum class PageOutcome : std::uint8_t { spooled, not_compressed, not_spooled };
 
+// A page's content handed to the worker, under its tag.
+struct WaitingPage {
+  std::string content;
+  std::size_t tag = 0;
+};
+
+// The most pages waiting for the worker: enough that it need not wait for the drawing thread
+// between pages, few enough that a page's content is compressed soon after it is drawn.
+inline constexpr std::size_t MAX_WAITING_PAGES = 4;
+
 struct PageCompression {
   std::shared_ptr<SpoolFile> spool;  // its size, the room taken so far, guarded by `lock`
   Thread worker;
@@ -43,15 +55,15 @@ struct PageCompression {
   std::mutex lock;
   std::condition_variable changed;
   // Guarded by `lock`:
-  bool page_waiting = false;  // the worker holds a page it has not finished
-  bool stopping = false;      // no page will follow
+  std::deque<WaitingPage> waiting;  // handed to the worker, in order
+  bool worker_busy = false;         // the worker holds a page it has not finished
+  bool stopping = false;            // no page will follow
+  std::vector<std::string> spare_contents;  // emptied by the worker, their room kept
   std::vector<SpooledPage> spooled;  // finished since the drawing thread last took them
   PageOutcome outcome = PageOutcome::spooled;
   std::string why;  // of the first failure: the compressor's or the system's reason
 
-  // The worker's, while page_waiting:
-  std::string page;  // the content handed to it
-  std::size_t page_tag = 0;
+  // The worker's:
   std::string compressed;  // reused from page to page
   // The drawing thread's:
   std::string own_compressed;
@@ -71,14 +83,14 @@ inline constexpr int FLATE_LEVEL = 1;
 // Starts compressing pages into `spool`, an open spool file, empty or not.
 void start_page_compression(PageCompression* compression, std::shared_ptr<SpoolFile> spool);
 
-// Takes *content, the content of a page, under `tag`: gives it to the worker if it is free,
-// compresses and spools it here otherwise, and leaves *content empty, with room to draw the
+// Takes *content, the content of a page, under `tag`: queues it for the worker if the queue has
+// room, compresses and spools it here otherwise, and leaves *content empty, with room to draw the
 // next page in. Appends to *spooled the pages finished since the last call. Once a page has
 // failed, says so with the reason in *why, here and at every later call, and takes nothing.
 PageOutcome compress_page(PageCompression* compression, std::string* content, std::size_t tag,
                           std::vector<SpooledPage>* spooled, std::string* why);
 
-// Waits for the worker's page, appends to *spooled the pages finished since the last call, and
+// Waits for the worker's pages, appends to *spooled the pages finished since the last call, and
 // ends the worker. Says whether every page handed over was spooled, as compress_page().
 PageOutcome finish_page_compression(PageCompression* compression,
                                     std::vector<SpooledPage>* spooled, std::string* why);
