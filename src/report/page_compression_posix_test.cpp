@@ -27,7 +27,8 @@ std::string scrambled_page(std::size_t size, unsigned seed) {
 
 // A file size limit makes the spool's appends fail as a full disk would. Three pages fit, the
 // fourth does not: from the call that learns of it on, every call says so with the system's
-// reason, the finish too, and no page after the failed one is spooled.
+// reason, the finish too, and no page after the failed one is spooled. With pages queued for the
+// worker, the finish may be the first to learn of it.
 TEST(PageCompression, APageThatCannotBeSpooledIsToldFromThenOnAndNothingFollowsIt) {
   TempFolder folder;
   auto spool = std::make_shared<SpoolFile>();
@@ -60,7 +61,9 @@ TEST(PageCompression, APageThatCannotBeSpooledIsToldFromThenOnAndNothingFollowsI
                           [](PageOutcome o) { return o == PageOutcome::spooled; }));
   EXPECT_TRUE(std::all_of(first_failure, outcomes.end(),
                           [](PageOutcome o) { return o == PageOutcome::not_spooled; }));
-  EXPECT_EQ(why, std::strerror(EFBIG));
+  if (first_failure != outcomes.end()) {
+    EXPECT_EQ(why, std::strerror(EFBIG));
+  }
   EXPECT_EQ(at_finish, PageOutcome::not_spooled);
   EXPECT_EQ(why_at_finish, std::strerror(EFBIG));
   EXPECT_EQ(spooled.size(), 3u);  // the three that fit, whichever thread compressed them
