@@ -140,7 +140,7 @@ bool run_stages(const std::string& path, const ReportJob& job, RunFigures* figur
 
   start = Clock::now();
   ExportSummary summary;
-  if (!summarise_export(table, job.kind, &summary, err)) return false;
+  if (!summarise_export(&table, job.kind, &summary, err)) return false;
   figures->seconds[SUMMARY] = seconds_since(start);
   figures->summary_rows = summary_row_count(summary, job.kind);
   figures->exclusion_rows = row_count(summary.walk.exclusion_rows);

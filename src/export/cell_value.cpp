@@ -1,5 +1,6 @@
 #include "export/cell_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +36,20 @@ CellValue text_cell(std::string_view text) {
 CellValue stored_text_cell(TextStore* store, std::string text) {
   store->texts.push_back(std::move(text));
   return text_cell(store->texts.back());
+}
+
+CellValue kept_cell(TextStore* store, const CellValue& cell) {
+  if (cell.kind != CellKind::text) return cell;
+  const std::string_view text = cell_text(cell);
+  if (text.size() > TEXT_BLOCK_SIZE / 16) return stored_text_cell(store, std::string(text));
+  if (text.size() > store->block_room) {
+    store->blocks.push_back(std::make_unique_for_overwrite<char[]>(TEXT_BLOCK_SIZE));
+    store->block_room = TEXT_BLOCK_SIZE;
+  }
+  char* copy = store->blocks.back().get() + (TEXT_BLOCK_SIZE - store->block_room);
+  std::copy(text.begin(), text.end(), copy);
+  store->block_room -= text.size();
+  return text_cell(std::string_view(copy, text.size()));
 }
 
 std::string_view cell_text(const CellValue& cell) {

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class CellKind : std::uint8_t { missing, integer, real, text };
 
@@ -24,11 +26,18 @@ struct CellValue {
   };
 };
 
-// Owns the characters of texts made while the report is built (wrapped names, made-up keys).
-// A deque never moves its elements, so views handed out stay valid while the store lives.
+// Owns the characters of texts made while the report is built (wrapped names, made-up keys)
+// and of texts copied out of the export to outlive its text. A deque never moves its elements,
+// and a block is never moved or grown, so views handed out stay valid while the store lives.
 struct TextStore {
   std::deque<std::string> texts;
+  // Copies packed one after another, so that a million short names take no allocation each.
+  std::vector<std::unique_ptr<char[]>> blocks;
+  std::size_t block_room = 0;  // bytes left at the end of the last block
 };
+
+// The size of a block of packed copies; a longer text is kept as a string of its own.
+inline constexpr std::size_t TEXT_BLOCK_SIZE = std::size_t{1} << 20;
 
 // The mark that excludes a function's count from coverage.
 inline constexpr std::string_view X_MARK = "X";
@@ -40,6 +49,9 @@ CellValue real_cell(double value);  // value must not be NaN
 CellValue text_cell(std::string_view text);
 // A text cell over a copy of `text` kept in `store`.
 CellValue stored_text_cell(TextStore* store, std::string text);
+// `cell` itself, or for a text cell the same text over a copy of its characters packed into
+// `store`: a cell that must outlive the text it views.
+CellValue kept_cell(TextStore* store, const CellValue& cell);
 
 // The UTF-8 text of a text cell; empty for other kinds.
 std::string_view cell_text(const CellValue& cell);

@@ -179,4 +179,25 @@ TEST(CellValue, StoredTextOutlivesTheSource) {
   EXPECT_EQ(cell_text(cell), "wrapped\nname");
 }
 
+// Kept cells hold their own copies, packed into blocks across the end of a block and beside
+// texts too long to pack; cells that are not text come back as they are.
+TEST(CellValue, KeptCellsOutliveTheTextTheyCameFrom) {
+  TextStore store;
+  std::vector<CellValue> kept;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300000; ++i) {
+    std::string text = "src_" + std::to_string(i) + ".c";
+    if (i % 100000 == 7) text = std::string(TEXT_BLOCK_SIZE, static_cast<char>('a' + i % 26));
+    kept.push_back(kept_cell(&store, text_cell(text)));
+    expected.push_back(std::move(text));
+  }
+  EXPECT_GT(store.blocks.size(), 1u);
+  for (std::size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(cell_text(kept[i]), expected[i]) << i;
+  for (const CellValue& cell : {missing_cell(), integer_cell(-3), real_cell(2.5)}) {
+    const CellValue same = kept_cell(&store, cell);
+    EXPECT_TRUE(same.kind == cell.kind && same_key(same, cell));
+  }
+  EXPECT_EQ(cell_text(kept_cell(&store, text_cell(""))), "");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "export/column_typing.h"
+#include "os/memory_advice.h"
 
 // A table whose slots were not kept is read again record by record; the first pass checked
 // every record, so this one meets no error, and the rewritten values it meets are rewritten
@@ -26,6 +27,7 @@ bool read_next_row(const ExportTable& table, RowReader* reader, ExportRow* out) 
     read_record(&cursor, std::numeric_limits<std::size_t>::max(), &reader->fields, &line,
                 &unused);
   }
+  reader->row_start = cursor.position;
   read_record(&cursor, table.column_count, &reader->fields, &line, &unused);
   out->clear();
   for (std::size_t column = 0; column < table.column_count; ++column) {
@@ -34,4 +36,11 @@ bool read_next_row(const ExportTable& table, RowReader* reader, ExportRow* out) 
     out->push_back(slot_cell(table, column, typed_slot(table.column_kinds[column], span, field)));
   }
   return true;
+}
+
+void give_back_rows_read(ExportTable* table, RowReader* reader) {
+  if (table->slots_kept || reader->row_start < reader->given_back + GIVE_BACK_STEP) return;
+  give_back_pages(table->text.data() + reader->given_back,
+                  reader->row_start - reader->given_back);
+  reader->given_back = reader->row_start;
 }

@@ -9,6 +9,12 @@
 // touched stays unallocated. Does nothing where the system cannot.
 void prefer_huge_pages(void* start, std::size_t size);
 
+// Gives the whole pages within [start, start + size) back to the system: their contents are
+// lost, and the memory, still the caller's, reads as zeros until written again. For a large
+// buffer read once from start to end, whose part already read is no longer needed while the
+// rest still is. Does nothing where the system cannot.
+void give_back_pages(void* start, std::size_t size);
+
 // Gives the free memory at the top of the heap back to the system now. A run that starts again
 // after running out of memory on the way (see draw_overlapped()) needs the room that the
 // abandoned work took, which the heap would otherwise keep for later use.

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -42,6 +43,17 @@ void prefer_huge_pages(void* start, std::size_t size) {
   (void)start;
   (void)size;
 #endif
+}
+
+void give_back_pages(void* start, std::size_t size) {
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<std::uintptr_t>(start);
+  const std::uintptr_t aligned_first = (first + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (first + size) & ~(page - 1);
+  // A refusal leaves the pages as they were, which costs memory only.
+  if (end > aligned_first) {
+    ::madvise(reinterpret_cast<void*>(aligned_first), end - aligned_first, MADV_DONTNEED);
+  }
 }
 
 void give_back_free_heap() {

@@ -7,6 +7,13 @@ void prefer_huge_pages(void* start, std::size_t size) {
   (void)size;
 }
 
+// Pages inside a block of the C runtime's heap stay committed to it: the memory is given back
+// when the block is freed.
+void give_back_pages(void* start, std::size_t size) {
+  (void)start;
+  (void)size;
+}
+
 // The C runtime's heap gives freed blocks back to the system itself.
 void give_back_free_heap() {}
 

@@ -29,7 +29,7 @@ TEST(DrawReport, RenderedBytesAreTheSavedReport) {
     std::string err;
     ASSERT_TRUE(read_export_table(DecodedExport{"export.csv", rows_csv}, &table, &err)) << err;
     ExportSummary summary;
-    ASSERT_TRUE(summarise_export(table, kind, &summary, &err)) << err;
+    ASSERT_TRUE(summarise_export(&table, kind, &summary, &err)) << err;
     ReportDocument doc;
     ASSERT_TRUE(create_document(&doc, "report.pdf", &err)) << err;
     ASSERT_TRUE(draw_report(&doc, kind, PageHeading{"2026/12/15", "engine.zlcprj"}, summary,
@@ -78,7 +78,7 @@ TEST(DrawReport, ARowTooTallForThePageIsNamedWhereverItStands) {
         &table, &err))
         << err;
     ExportSummary summary;
-    ASSERT_TRUE(summarise_export(table, c.kind, &summary, &err)) << err;
+    ASSERT_TRUE(summarise_export(&table, c.kind, &summary, &err)) << err;
     ReportDocument doc;
     ASSERT_TRUE(create_document(&doc, "report.pdf", &err)) << err;
     EXPECT_FALSE(draw_report(&doc, c.kind, PageHeading{"2026/12/15", "engine.zlcprj"}, summary,

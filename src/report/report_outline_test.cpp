@@ -36,7 +36,7 @@ ExportSummary summarised(ReportKind kind, ExportTable* table) {
   EXPECT_TRUE(read_export_table(DecodedExport{"export.csv", std::string(HEADER) + ROWS}, table,
                                 &err))
       << err;
-  EXPECT_TRUE(summarise_export(*table, kind, &summary, &err)) << err;
+  EXPECT_TRUE(summarise_export(table, kind, &summary, &err)) << err;
   return summary;
 }
 

@@ -24,7 +24,7 @@ bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, ReportDoc
   ExportTable table;
   if (!read_export_table_lean(std::move(decoded), &table, err)) return false;
   ExportSummary summary;
-  if (!summarise_export(table, job.kind, &summary, err)) return false;
+  if (!summarise_export(&table, job.kind, &summary, err)) return false;
   return create_document(doc, job.report_path, err) &&
          draw_report_pages(doc, job.kind, job.heading, summary, table.export_name, outline,
                            err);

@@ -16,31 +16,38 @@ bool row_has_x_mark(const ExportRow& row) {
   return false;
 }
 
-void add_exclusion_row(CellRows* exclusion_rows, const ExportRow& row) {
+void add_exclusion_row(CellRows* exclusion_rows, TextStore* store, const ExportRow& row) {
   const CellValue& module = row[MODULE_COLUMN];
   const bool no_module = is_missing(module) || is_empty_text(module);
+  const auto kept = [store](const CellValue& cell) { return kept_cell(store, cell); };
   append_row(exclusion_rows,
-             {no_module ? text_cell(NO_MODULE_MARK) : module, row[SRC_COLUMN], row[FUNC_COLUMN],
-              row[EFFECTIVE_TP_COLUMN], row[PASSED_TP_COLUMN], row[BRANCH_COLUMN],
-              row[PASSED_BRANCH_COLUMN]});
+             {no_module ? text_cell(NO_MODULE_MARK) : kept(module), kept(row[SRC_COLUMN]),
+              kept(row[FUNC_COLUMN]), kept(row[EFFECTIVE_TP_COLUMN]), kept(row[PASSED_TP_COLUMN]),
+              kept(row[BRANCH_COLUMN]), kept(row[PASSED_BRANCH_COLUMN])});
 }
 
 // The sources of `module` in `table`. A new module's map is given room for as many sources
 // as the module added before it: an export lists each module's rows together and its modules
 // tend to be alike in size, so that most maps take their memory once instead of doubling into
-// it. The maps give back what they do not fill once every row is walked.
-static SourceMap& module_sources(ModuleTable* table, const CellValue& module) {
+// it. The maps give back what they do not fill once every row is walked. A new module's key is
+// a copy kept in `store`.
+static SourceMap& module_sources(ModuleTable* table, TextStore* store, const CellValue& module) {
   const std::size_t known_modules = table->entries.size();
   SourceMap& sources = insert_entry(table, module);
-  if (table->entries.size() > known_modules && known_modules > 0) {
-    reserve_entries(&sources, table->entries[known_modules - 1].second.entries.size());
+  if (table->entries.size() > known_modules) {
+    table->entries.back().first = kept_cell(store, module);
+    if (known_modules > 0) {
+      reserve_entries(&sources, table->entries[known_modules - 1].second.entries.size());
+    }
   }
   return sources;
 }
 
-// Starts the record of a new pair: its counts as the row holds them.
-static void start_source_record(SourceRecord* record, const ExportRow& row) {
-  for (const CountColumn& count : COUNT_COLUMNS) record->*count.field = row[count.column];
+// Starts the record of a new pair: its counts as the row holds them, copied into `store`.
+static void start_source_record(SourceRecord* record, TextStore* store, const ExportRow& row) {
+  for (const CountColumn& count : COUNT_COLUMNS) {
+    record->*count.field = kept_cell(store, row[count.column]);
+  }
 }
 
 // Adds the row's counts into the record of its pair. A count that either side marks "X" is
@@ -91,16 +98,18 @@ static bool merge_counts(SourceRecord* record, const ExportRow& row, std::string
 }
 
 // Merges the row into the record of its module and source in `table`, which is started when
-// the pair is new. Each key is hashed once.
-static bool merge_row(ModuleTable* table, const ExportRow& row, std::string_view export_name,
-                      std::size_t line, std::string* err) {
-  SourceMap& sources = module_sources(table, row[MODULE_COLUMN]);
+// the pair is new. Each key is hashed once. What a record keeps of the row is copied into
+// `store`, so that the walk leaves nothing viewing the export's text.
+static bool merge_row(ModuleTable* table, TextStore* store, const ExportRow& row,
+                      std::string_view export_name, std::size_t line, std::string* err) {
+  SourceMap& sources = module_sources(table, store, row[MODULE_COLUMN]);
   const std::size_t known_sources = sources.entries.size();
   SourceRecord& record = insert_entry(&sources, row[SRC_COLUMN]);
   if (sources.entries.size() == known_sources) {
     return merge_counts(&record, row, export_name, line, err);
   }
-  start_source_record(&record, row);
+  sources.entries.back().first = kept_cell(store, row[SRC_COLUMN]);
+  start_source_record(&record, store, row);
   return true;
 }
 
@@ -113,7 +122,7 @@ bool walk_row(RowWalk* walk, TextStore* store, ExportRow* row, std::string_view 
                              std::to_string(row->size()));
     return false;
   }
-  if (row_has_x_mark(*row)) add_exclusion_row(&walk->exclusion_rows, *row);
+  if (row_has_x_mark(*row)) add_exclusion_row(&walk->exclusion_rows, store, *row);
   CellValue& module = (*row)[MODULE_COLUMN];
   // Rows without a module are never merged: each gets a made-up key of its own, which makes a
   // new record.
@@ -121,7 +130,7 @@ bool walk_row(RowWalk* walk, TextStore* store, ExportRow* row, std::string_view 
     module = stored_text_cell(store, std::string(UNNAMED_MODULE_KEY_PREFIX) +
                                          std::to_string(walk->unnamed_module_count));
     ++walk->unnamed_module_count;
-    return merge_row(&walk->unnamed_modules, *row, export_name, line, err);
+    return merge_row(&walk->unnamed_modules, store, *row, export_name, line, err);
   }
-  return merge_row(&walk->named_modules, *row, export_name, line, err);
+  return merge_row(&walk->named_modules, store, *row, export_name, line, err);
 }

@@ -24,11 +24,12 @@ struct RowWalk {
 bool row_has_x_mark(const ExportRow& row);
 
 // Appends the row's exclusion row: module, source and function (NO_MODULE_MARK for a missing or
-// empty module), then the four counts as read.
-void add_exclusion_row(CellRows* exclusion_rows, const ExportRow& row);
+// empty module), then the four counts as read, its texts copied into `store`.
+void add_exclusion_row(CellRows* exclusion_rows, TextStore* store, const ExportRow& row);
 
 // The exclusion check and the merge for one row, as tab repair left it. The row's module cell
-// may be overwritten with its made-up key, kept in `store`. `export_name` and `line` place
+// may be overwritten with its made-up key, kept in `store`. Whatever the walk keeps of the row
+// is copied into `store`: the row's text may then go. `export_name` and `line` place
 // error messages. Returns false with a message when a row is too short or a merge has no
 // defined result.
 bool walk_row(RowWalk* walk, TextStore* store, ExportRow* row, std::string_view export_name,

@@ -5,16 +5,19 @@
 #include "export/tab_repair.h"
 #include "summary/summary_rows.h"
 
-bool summarise_export(const ExportTable& table, ReportKind kind, ExportSummary* summary,
+bool summarise_export(ExportTable* table, ReportKind kind, ExportSummary* summary,
                       std::string* err) {
   ExportRow row;
   RowReader reader;
-  for (std::size_t r = 0; read_next_row(table, &reader, &row); ++r) {
+  for (std::size_t r = 0; read_next_row(*table, &reader, &row); ++r) {
     repair_tab_separated_row(&row);
-    if (!walk_row(&summary->walk, &summary->store, &row, table.export_name, row_line(table, r),
+    if (!walk_row(&summary->walk, &summary->store, &row, table->export_name, row_line(*table, r),
                   err)) {
       return false;
     }
+    // The walk keeps copies of what it needs: the text of the rows walked can go, so that a
+    // large export's text and its records are not held at once.
+    give_back_rows_read(table, &reader);
   }
   RowWalk& walk = summary->walk;
   // A source map that outgrew the room it was given (a module larger than the one before it)
@@ -44,7 +47,7 @@ bool summarise_export(const ExportTable& table, ReportKind kind, ExportSummary* 
   if (!figures_defined) {
     // A summary figure comes from merged rows, so no single line is to blame: the message
     // names the export, and the module, source and column within it.
-    *err = located_error(table.export_name, 0, *err);
+    *err = located_error(table->export_name, 0, *err);
     return false;
   }
   return true;

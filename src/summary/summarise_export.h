@@ -18,9 +18,12 @@ struct ExportSummary {
   CellRows summary_rows;
 };
 
-// Walks the rows of `table` in file order and builds the summary rows of `kind` into *summary.
-// Returns false with a message naming the export when a row or a figure has no defined result.
-bool summarise_export(const ExportTable& table, ReportKind kind, ExportSummary* summary,
+// Walks the rows of `table` in file order and builds the summary rows of `kind` into *summary,
+// which keeps copies of the texts it needs. A table that reads its rows again from its text
+// gives that text back to the system as the rows are walked (give_back_rows_read()): its rows
+// cannot be read again. Returns false with a message naming the export when a row or a figure
+// has no defined result.
+bool summarise_export(ExportTable* table, ReportKind kind, ExportSummary* summary,
                       std::string* err);
 
 // The number of rows of the summary table of `kind`.
