@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,32 @@ struct PageSpool : QPDFObjectHandle::StreamDataProvider {
                         (extent.offset - window_offset),
                     extent.size);
     pipeline->finish();
+  }
+};
+
+// The report's bytes into its stream, a megabyte at a time. QPDF finishes its output after
+// every stream object it writes, which its own file output turns into a flush: a system call
+// per page of a report of forty thousand pages. Here finishing does nothing, and the bytes are
+// gathered and handed to the stream in large pieces; flush_all() hands over the rest once the
+// writer is done. A write that fails (a full disk) sets the stream's error flag, which the
+// commit reads, as it did when QPDF's flush failed unseen.
+struct ReportOutput : Pipeline {
+  static constexpr std::size_t PIECE_SIZE = std::size_t{1} << 20;
+
+  FILE* file;
+  std::string gathered;
+
+  explicit ReportOutput(FILE* output) : Pipeline("report output", nullptr), file(output) {
+    gathered.reserve(PIECE_SIZE);
+  }
+  void write(unsigned char const* data, size_t size) override {
+    gathered.append(reinterpret_cast<const char*>(data), size);
+    if (gathered.size() >= PIECE_SIZE) flush_all();
+  }
+  void finish() override {}
+  void flush_all() {
+    std::fwrite(gathered.data(), 1, gathered.size(), file);
+    gathered.clear();
   }
 };
 
@@ -152,7 +179,6 @@ bool finish_pages(ReportDocument* doc, std::string* err) {
 // are the bytes rendered. The font's map lists the codes of every page, so it is made last.
 bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string* err) {
   QPDF* pdf = doc->pdf.get();
-  const std::string& description = doc->file_name;
   try {
     if (doc->to_unicode.isStream()) {
       doc->to_unicode.replaceStreamData(to_unicode_cmap(doc->drawn_codes),
@@ -162,8 +188,10 @@ bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string
     QPDFWriter writer(*pdf);
     std::string unused;
     Pl_String to_memory("report in memory", nullptr, memory != nullptr ? *memory : unused);
+    std::optional<ReportOutput> to_file;
     if (file != nullptr) {
-      writer.setOutputFile(description.c_str(), file, false);
+      to_file.emplace(file);
+      writer.setOutputPipeline(&*to_file);
     } else {
       memory->clear();
       writer.setOutputPipeline(&to_memory);
@@ -172,6 +200,7 @@ bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string
     writer.setObjectStreamMode(qpdf_o_generate);
     writer.setDeterministicID(true);
     writer.write();
+    if (to_file) to_file->flush_all();
     // QPDF goes on with a warning where an operation meets an object it did not expect (one
     // left null by a failed allocation): the file written would not be the report drawn.
     if (pdf->anyWarnings()) {
