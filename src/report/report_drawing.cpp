@@ -128,12 +128,12 @@ bool draw_report_pages(ReportDocument* doc, ReportKind kind, const PageHeading& 
                        const ExportSummary& summary, std::string_view export_name,
                        std::vector<OutlineEntry>* outline, std::string* err) {
   if (!register_font(doc, err)) return false;
-  const ReportTable summary_rows = summary_table(kind, summary);
-  const ReportTable exclusion_rows =
+  const ReportTable summary_section = summary_table(kind, summary);
+  const ReportTable exclusion_section =
       kept_table(exclusion_layout(), summary.walk.exclusion_rows,
                  exclusion_module_starts(summary.walk.exclusion_rows));
   // A row so tall that its figures would fall below the page: no report then.
-  for (const ReportTable* table : {&summary_rows, &exclusion_rows}) {
+  for (const ReportTable* table : {&summary_section, &exclusion_section}) {
     if (const std::optional<std::size_t> row = row_beyond_page(table->line_counts)) {
       CellRows tallest;
       read_row_alone(*table, *row, &tallest);
@@ -143,8 +143,8 @@ bool draw_report_pages(ReportDocument* doc, ReportKind kind, const PageHeading& 
     }
   }
   PageBuffers buffers;
-  if (!draw_pages(doc, summary_rows, heading, &buffers, outline, err) ||
-      !draw_pages(doc, exclusion_rows, heading, &buffers, outline, err)) {
+  if (!draw_pages(doc, summary_section, heading, &buffers, outline, err) ||
+      !draw_pages(doc, exclusion_section, heading, &buffers, outline, err)) {
     return false;
   }
   if (doc->page_count == 0) return draw_heading_only_page(doc, kind, heading, err);
