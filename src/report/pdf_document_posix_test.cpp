@@ -1,16 +1,22 @@
 // What POSIX alone has: the process's umask, and files without a name in any folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "report/pdf_document.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -99,6 +105,48 @@ TEST(PdfDocument, PagesWaitingToBeWrittenAreNeverListed) {
     ASSERT_TRUE(end_page(&doc, &err)) << err;
   }
   EXPECT_TRUE(folder.entries().empty());
+}
+
+// A report that cannot be written whole (here a file size limit, as a full disk would) fails
+// with the system's reason once the report's first megabytes are written, and leaves the
+// earlier report as it was and no temporary file.
+TEST(PdfDocument, AReportCutShortByItsFileSizeLimitIsNotLeftHalfWritten) {
+  TempFolder folder(FolderRole::working);
+  write_file("report.pdf", "%PDF-1.3 an earlier report\n");
+  ReportDocument doc;
+  std::string err;
+  ASSERT_TRUE(create_document(&doc, "report.pdf", &err) && register_font(&doc, &err)) << err;
+  unsigned state = 1;
+  for (int page = 0; page < 400; ++page) {
+    set_font(&doc, 10);
+    for (int line = 0; line < 100; ++line) {
+      std::string digits(60, '0');
+      for (char& digit : digits) {
+        state = state * 1103515245u + 12345u;
+        digit = static_cast<char>('0' + (state >> 16) % 10);
+      }
+      draw_string(&doc, 20, 500 - line, digits);
+    }
+    ASSERT_TRUE(end_page(&doc, &err)) << err;
+  }
+  std::string whole;
+  ASSERT_TRUE(render_document(&doc, &whole, &err)) << err;
+  ASSERT_GT(whole.size(), std::size_t{2} << 20);  // more than the pieces it is written in
+
+  rlimit previous_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous_limit), 0);
+  rlimit limit = previous_limit;
+  limit.rlim_cur = whole.size() - 1;
+  auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const bool saved = save_document(&doc, &err);
+  setrlimit(RLIMIT_FSIZE, &previous_limit);
+  std::signal(SIGXFSZ, previous_handler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(err, "report.pdf: cannot write the report: " + std::string(std::strerror(EFBIG)));
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"report.pdf"}));
+  EXPECT_TRUE(read_file("report.pdf") == "%PDF-1.3 an earlier report\n");
 }
 
 }  // namespace
