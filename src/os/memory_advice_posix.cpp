@@ -30,15 +30,19 @@
 // whole huge page is not given.
 static constexpr std::uintptr_t HUGE_PAGE_SIZE = std::uintptr_t{1} << 21;
 
+// Gives `advice` on the whole pages of `page` bytes within [start, start + size), if any. A
+// refusal leaves the pages as they were, which costs time or memory only.
+static void advise_whole_pages(void* start, std::size_t size, std::uintptr_t page, int advice) {
+  const auto at = reinterpret_cast<std::uintptr_t>(start);
+  const std::uintptr_t first = (at + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (at + size) & ~(page - 1);
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, advice);
+}
+
 void prefer_huge_pages(void* start, std::size_t size) {
 #ifdef MADV_HUGEPAGE
-  const auto first = reinterpret_cast<std::uintptr_t>(start);
-  const std::uintptr_t aligned_first = (first + HUGE_PAGE_SIZE - 1) & ~(HUGE_PAGE_SIZE - 1);
-  const std::uintptr_t end = (first + size) & ~(HUGE_PAGE_SIZE - 1);
-  // A refusal (no transparent huge pages here) leaves ordinary pages, which work the same.
-  if (end > aligned_first) {
-    ::madvise(reinterpret_cast<void*>(aligned_first), end - aligned_first, MADV_HUGEPAGE);
-  }
+  // Without transparent huge pages here, ordinary pages work the same.
+  advise_whole_pages(start, size, HUGE_PAGE_SIZE, MADV_HUGEPAGE);
 #else
   (void)start;
   (void)size;
@@ -46,14 +50,8 @@ void prefer_huge_pages(void* start, std::size_t size) {
 }
 
 void give_back_pages(void* start, std::size_t size) {
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto first = reinterpret_cast<std::uintptr_t>(start);
-  const std::uintptr_t aligned_first = (first + page - 1) & ~(page - 1);
-  const std::uintptr_t end = (first + size) & ~(page - 1);
-  // A refusal leaves the pages as they were, which costs memory only.
-  if (end > aligned_first) {
-    ::madvise(reinterpret_cast<void*>(aligned_first), end - aligned_first, MADV_DONTNEED);
-  }
+  advise_whole_pages(start, size, static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)),
+                     MADV_DONTNEED);
 }
 
 void give_back_free_heap() {

@@ -63,8 +63,6 @@ TEST(MemoryAdvice, SmallBlocksAfterTheHeapHasGrownLieOnHugePages) {
   EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
 }
 
-}  // namespace
-
 // Only the whole pages inside the range are given back, and read as zeros; the bytes around
 // them, on pages the range only partly covers, keep what was written.
 TEST(MemoryAdvice, PagesGivenBackReadAsZerosAndTheRestIsKept) {
@@ -83,3 +81,5 @@ TEST(MemoryAdvice, PagesGivenBackReadAsZerosAndTheRestIsKept) {
   }
   EXPECT_GE(aligned_end - aligned_first, 4 * page);
 }
+
+}  // namespace

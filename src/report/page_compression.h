@@ -2,12 +2,12 @@
 // pages: a report of tens of thousands of pages spends longer compressing its contents than
 // drawing them, and the second core is free by then.
 //
-// Pages ended wait in a short queue for a worker thread; a page ended while the queue is full is
-// compressed by the drawing thread itself, so that neither waits for the other and the two
+// Pages ended wait in a short queue for a worker thread; a page ended while the queue is full
+// is compressed by the drawing thread itself, so that neither waits for the other and the two
 // share the work. The queue lets the worker go straight on to the next page while the drawing
-// thread is busy with one of its own. The spool holds the pages in the order they were finished, each where the
-// page's tag says. Where no thread can be had, each page is compressed as it is handed over,
-// to the same bytes.
+// thread is busy with one of its own. The spool holds the pages in the order they were
+// finished, each where the page's tag says. Where no thread can be had, each page is
+// compressed as it is handed over, to the same bytes.
 #pragma once
 
 #include <condition_variable>
@@ -83,9 +83,9 @@ inline constexpr int FLATE_LEVEL = 1;
 // Starts compressing pages into `spool`, an open spool file, empty or not.
 void start_page_compression(PageCompression* compression, std::shared_ptr<SpoolFile> spool);
 
-// Takes *content, the content of a page, under `tag`: queues it for the worker if the queue has
-// room, compresses and spools it here otherwise, and leaves *content empty, with room to draw the
-// next page in. Appends to *spooled the pages finished since the last call. Once a page has
+// Takes *content, the content of a page, under `tag`: queues it for the worker if the queue
+// has room, compresses and spools it here otherwise, and leaves *content empty, with room to
+// draw the next page in. Appends to *spooled the pages finished since the last call. Once a page has
 // failed, says so with the reason in *why, here and at every later call, and takes nothing.
 PageOutcome compress_page(PageCompression* compression, std::string* content, std::size_t tag,
                           std::vector<SpooledPage>* spooled, std::string* why);

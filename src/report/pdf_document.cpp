@@ -59,6 +59,8 @@ struct PageSpool : QPDFObjectHandle::StreamDataProvider {
   }
 };
 
+namespace {
+
 // The report's bytes into its stream, a megabyte at a time. QPDF finishes its output after
 // every stream object it writes, which its own file output turns into a flush: a system call
 // per page of a report of forty thousand pages. Here finishing does nothing, and the bytes are
@@ -84,8 +86,6 @@ struct ReportOutput : Pipeline {
     gathered.clear();
   }
 };
-
-namespace {
 
 // The font's standard metrics, for the FontDescriptor.
 constexpr const char* FONT_DESCRIPTOR =

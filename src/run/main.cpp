@@ -80,9 +80,9 @@ int run(const std::vector<std::string>& args) {
   return static_cast<int>(ExitStatus::ok);
 }
 
-// A little more than a source report of a million merged records takes from the heap (the
-// records and the document's objects, about 400 MB), given huge pages from the start; a larger
-// run takes the rest from ordinary pages.
+// More than a source report of a million merged records takes from the heap at once (the
+// records, then the document's objects, about 200 MB), given huge pages from the start; a
+// larger run takes the rest from ordinary pages.
 constexpr std::size_t HEAP_ON_HUGE_PAGES = std::size_t{1} << 30;
 
 }  // namespace

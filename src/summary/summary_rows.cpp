@@ -203,7 +203,8 @@ bool append_source_row(const RowWalk& walk, SourceRowCursor* cursor, CellRows* r
     CellValue c0;
     CellValue c1;
     std::string unused;
-    source_coverages(src, record, module_key, &c0, &c1, &unused);
+    source_coverages(src, record, module_in_messages(cursor->table_kind, module_key), &c0, &c1,
+                     &unused);
     CellValue shown = module_key;
     if (!named) {
       shown = text_cell(NO_MODULE_MARK);
