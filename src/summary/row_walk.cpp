@@ -127,10 +127,15 @@ bool walk_row(RowWalk* walk, TextStore* store, ExportRow* row, std::string_view 
   // Rows without a module are never merged: each gets a made-up key of its own, which makes a
   // new record.
   if (is_missing(module) || is_empty_text(module)) {
-    module = stored_text_cell(store, std::string(UNNAMED_MODULE_KEY_PREFIX) +
-                                         std::to_string(walk->unnamed_module_count));
+    // The key is new, so the merge copies it into `store` as its module's key, and the row's
+    // cell then views that copy.
+    const std::string key =
+        std::string(UNNAMED_MODULE_KEY_PREFIX) + std::to_string(walk->unnamed_module_count);
+    module = text_cell(key);
     ++walk->unnamed_module_count;
-    return merge_row(&walk->unnamed_modules, store, *row, export_name, line, err);
+    const bool merged = merge_row(&walk->unnamed_modules, store, *row, export_name, line, err);
+    module = walk->unnamed_modules.entries.back().first;
+    return merged;
   }
   return merge_row(&walk->named_modules, store, *row, export_name, line, err);
 }
