@@ -19,6 +19,12 @@ struct SpoolFile {
   ~SpoolFile();
 };
 
+// Where bytes appended lie in the file.
+struct SpoolExtent {
+  std::uint64_t offset = 0;
+  std::size_t size = 0;
+};
+
 // Opens a new, empty spool file in the folder of `beside_path`, on the file system that will
 // hold the file of that name. On failure *why holds the system's reason and nothing is created.
 bool open_spool_file(const std::string& beside_path, SpoolFile* file, std::string* why);

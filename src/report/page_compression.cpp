@@ -6,15 +6,15 @@
 #include <exception>
 #include <utility>
 
-namespace {
-
-void compress_content(const std::string& content, std::string* compressed) {
+void compress_data(std::string_view data, std::string* compressed) {
   compressed->clear();
-  Pl_String sink("page content", nullptr, *compressed);
-  Pl_Flate deflate("page content", &sink, Pl_Flate::a_deflate);
-  deflate.write(reinterpret_cast<const unsigned char*>(content.data()), content.size());
+  Pl_String sink("compressed data", nullptr, *compressed);
+  Pl_Flate deflate("compressed data", &sink, Pl_Flate::a_deflate);
+  deflate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
   deflate.finish();
 }
+
+namespace {
 
 // Compresses a page into *compressed, a buffer of the calling thread's, and writes it to the
 // spool; a failure is kept for the drawing thread to tell. Each thread takes the room for its
@@ -24,7 +24,7 @@ void compress_and_spool(PageCompression* compression, const std::string& page, s
   PageOutcome outcome = PageOutcome::spooled;
   std::string why;
   try {
-    compress_content(page, compressed);
+    compress_data(page, compressed);
   } catch (const std::exception& e) {  // out of memory, most likely
     outcome = PageOutcome::not_compressed;
     why = e.what();

@@ -17,16 +17,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "os/spool_file.h"
 #include "os/thread.h"
-
-// Where one page's compressed content lies in the spool file.
-struct SpoolExtent {
-  std::uint64_t offset = 0;
-  std::size_t size = 0;
-};
 
 // A page that has been compressed and spooled, under the tag it was handed over with.
 struct SpooledPage {
@@ -79,6 +74,10 @@ struct PageCompression {
 // QPDF's compressor takes its level from one setting for the whole process, which
 // start_page_compression() sets; the writer compresses its own streams at the same level.
 inline constexpr int FLATE_LEVEL = 1;
+
+// Compresses `data` into *compressed with zlib at the process's level, as QPDF's compressor
+// does. Throws std::runtime_error when zlib fails, std::bad_alloc when memory runs out.
+void compress_data(std::string_view data, std::string* compressed);
 
 // Starts compressing pages into `spool`, an open spool file, empty or not.
 void start_page_compression(PageCompression* compression, std::shared_ptr<SpoolFile> spool);

@@ -1,17 +1,12 @@
 #include "report/pdf_document.h"
 
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/Pl_String.hh>
-#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <optional>
-#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -20,72 +15,10 @@
 #include "os/spool_file.h"
 #include "report/font_glyphs.h"
 #include "report/page_compression.h"
+#include "report/pdf_writer.h"
 #include "report/to_unicode_map.h"
 
-// A report of thousands of pages would otherwise hold all their compressed contents until it
-// is written. Every content stream takes its data from this one provider, which QPDF asks for
-// it only while writing, a stream at a time. It asks in about the order the pages were spooled,
-// so the spool is read a window of many pages at a time rather than a read per page.
-struct PageSpool : QPDFObjectHandle::StreamDataProvider {
-  static constexpr std::size_t READ_WINDOW = std::size_t{1} << 20;
-
-  std::shared_ptr<SpoolFile> file = std::make_shared<SpoolFile>();  // the compression's too
-  std::vector<SpoolExtent> page_extents;  // by page, from 0, as the pages are spooled
-  std::vector<SpoolExtent> extents;  // by the content stream's object number, once all are
-  std::string window;                // the spool's bytes from window_offset on, read last
-  std::uint64_t window_offset = 0;
-
-  void provideStreamData(QPDFObjGen const& og, Pipeline* pipeline) override {
-    const auto number = static_cast<std::size_t>(og.getObj());
-    if (number >= extents.size()) {
-      throw std::logic_error("no spooled content for object " + og.unparse(' '));
-    }
-    const SpoolExtent& extent = extents[number];
-    if (extent.offset < window_offset ||
-        extent.offset + extent.size > window_offset + window.size()) {
-      const std::uint64_t after = file->size > extent.offset ? file->size - extent.offset : 0;
-      window.resize(std::max<std::uint64_t>(extent.size, std::min<std::uint64_t>(READ_WINDOW, after)));
-      window_offset = extent.offset;
-      std::string why;
-      if (!read_spool_file(*file, window_offset, window.size(), window.data(), &why)) {
-        window.clear();
-        throw std::runtime_error("cannot read back a page's content: " + why);
-      }
-    }
-    pipeline->write(reinterpret_cast<const unsigned char*>(window.data()) +
-                        (extent.offset - window_offset),
-                    extent.size);
-    pipeline->finish();
-  }
-};
-
 namespace {
-
-// The report's bytes into its stream, a megabyte at a time. QPDF finishes its output after
-// every stream object it writes, which its own file output turns into a flush: a system call
-// per page of a report of forty thousand pages. Here finishing does nothing, and the bytes are
-// gathered and handed to the stream in large pieces; flush_all() hands over the rest once the
-// writer is done. A write that fails (a full disk) sets the stream's error flag, which the
-// commit reads, as it did when QPDF's flush failed unseen.
-struct ReportOutput : Pipeline {
-  static constexpr std::size_t PIECE_SIZE = std::size_t{1} << 20;
-
-  FILE* file;
-  std::string gathered;
-
-  explicit ReportOutput(FILE* output) : Pipeline("report output", nullptr), file(output) {
-    gathered.reserve(PIECE_SIZE);
-  }
-  void write(unsigned char const* data, size_t size) override {
-    gathered.append(reinterpret_cast<const char*>(data), size);
-    if (gathered.size() >= PIECE_SIZE) flush_all();
-  }
-  void finish() override {}
-  void flush_all() {
-    std::fwrite(gathered.data(), 1, gathered.size(), file);
-    gathered.clear();
-  }
-};
 
 // The font's standard metrics, for the FontDescriptor.
 constexpr const char* FONT_DESCRIPTOR =
@@ -94,12 +27,46 @@ constexpr const char* FONT_DESCRIPTOR =
     " /CapHeight 737 /StemV 114 /XHeight 553 >>";
 
 std::string page_box() {
-  std::string box = "[0 0 ";
+  std::string box = "[ 0 0 ";
   append_number(&box, PAGE_WIDTH);
   box += ' ';
   append_number(&box, PAGE_HEIGHT);
-  box += ']';
+  box += " ]";
   return box;
+}
+
+// A direct object given in PDF syntax, as the writer writes it.
+std::string pdf_text(const std::string& syntax) { return QPDFObjectHandle::parse(syntax).unparse(); }
+
+// The information dictionary's strings, all empty, in the order of their keys.
+const std::vector<std::string> INFO_STRINGS = {"", "", ""};
+constexpr std::string_view INFO = "<< /Author () /Subject () /Title () >>";
+
+std::string catalog_text(const ReportDocument& doc) {
+  PdfEntries entries = {{"/Type", "/Catalog"}, {"/Pages", reference_text(doc.pages)}};
+  if (doc.outlines != 0) {
+    entries.emplace_back("/Outlines", reference_text(doc.outlines));
+    entries.emplace_back("/PageMode", "/UseOutlines");
+  }
+  return dictionary_text(std::move(entries));
+}
+
+std::string page_tree_text(const ReportDocument& doc) {
+  std::string kids = "[";
+  for (const std::uint32_t page : doc.page_objects) {
+    kids += ' ';
+    append_reference(&kids, page);
+  }
+  kids += " ]";
+  return dictionary_text({{"/Type", "/Pages"},
+                          {"/Kids", std::move(kids)},
+                          {"/Count", std::to_string(doc.page_objects.size())}});
+}
+
+std::string resources_text(std::uint32_t font) {
+  std::string fonts = "<< >>";
+  if (font != 0) fonts = dictionary_text({{FONT_RESOURCE, reference_text(font)}});
+  return dictionary_text({{"/Font", fonts}, {"/ProcSet", "[ /PDF /Text ]"}});
 }
 
 // Windows will not replace a report a PDF viewer still shows; the user can do something about
@@ -128,27 +95,10 @@ std::string page_failure(const std::string& file_name, PageOutcome outcome,
 
 // Notes where each page's content went in the spool.
 void record_spooled_contents(ReportDocument* doc, const std::vector<SpooledPage>& spooled) {
-  std::vector<SpoolExtent>& extents = doc->spool->page_extents;
+  std::vector<SpoolExtent>& extents = doc->page_extents;
   for (const SpooledPage& page : spooled) {
     if (extents.size() <= page.tag) extents.resize(page.tag + 1);
     extents[page.tag] = page.extent;
-  }
-}
-
-// Once every page's content is spooled, the writer can read each back from where it went: its
-// content stream learns the length the read back must give, so that a short read fails the
-// write.
-void point_contents_at_spool(ReportDocument* doc) {
-  PageSpool& spool = *doc->spool;
-  QPDFObjectHandle kids = doc->pages.getKey("/Kids");
-  for (std::size_t page = 0; page < doc->page_count; ++page) {
-    QPDFObjectHandle contents = kids.getArrayItem(static_cast<int>(page)).getKey("/Contents");
-    const SpoolExtent& extent = spool.page_extents.at(page);
-    contents.getDict().replaceKey("/Length",
-                                  QPDFObjectHandle::newInteger(static_cast<long long>(extent.size)));
-    const auto number = static_cast<std::size_t>(contents.getObjectID());
-    if (spool.extents.size() <= number) spool.extents.resize(number + 1);
-    spool.extents[number] = extent;
   }
 }
 
@@ -165,8 +115,6 @@ bool finish_pages(ReportDocument* doc, std::string* err) {
       return false;
     }
     record_spooled_contents(doc, spooled);
-    if (!add_ended_pages(doc, err)) return false;
-    point_contents_at_spool(doc);
     return true;
   } catch (const std::exception& e) {
     *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, e.what());
@@ -175,38 +123,19 @@ bool finish_pages(ReportDocument* doc, std::string* err) {
 }
 
 // Writes the document through an open stream, or into *memory when `file` is null; false
-// with QPDF's message on failure. Both outputs share every writer setting, so the bytes saved
-// are the bytes rendered. The font's map lists the codes of every page, so it is made last.
+// with the writer's message on failure. Both outputs share one writer, so the bytes saved are
+// the bytes rendered. The font's map lists the codes of every page, and the page tree every
+// page, and the catalog names the outline: all three are made last.
 bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string* err) {
-  QPDF* pdf = doc->pdf.get();
   try {
-    if (doc->to_unicode.isStream()) {
-      doc->to_unicode.replaceStreamData(to_unicode_cmap(doc->drawn_codes),
-                                        QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    replace_object_text(&doc->objects, doc->catalog, catalog_text(*doc));
+    replace_object_text(&doc->objects, doc->pages, page_tree_text(*doc));
+    if (doc->to_unicode != 0) {
+      *held_stream_data(&doc->objects, doc->to_unicode) = to_unicode_cmap(doc->drawn_codes);
     }
-    Pl_Flate::setCompressionLevel(FLATE_LEVEL);
-    QPDFWriter writer(*pdf);
-    std::string unused;
-    Pl_String to_memory("report in memory", nullptr, memory != nullptr ? *memory : unused);
-    std::optional<ReportOutput> to_file;
-    if (file != nullptr) {
-      to_file.emplace(file);
-      writer.setOutputPipeline(&*to_file);
-    } else {
-      memory->clear();
-      writer.setOutputPipeline(&to_memory);
-    }
-    writer.setStreamDataMode(qpdf_s_compress);
-    writer.setObjectStreamMode(qpdf_o_generate);
-    writer.setDeterministicID(true);
-    writer.write();
-    if (to_file) to_file->flush_all();
-    // QPDF goes on with a warning where an operation meets an object it did not expect (one
-    // left null by a failed allocation): the file written would not be the report drawn.
-    if (pdf->anyWarnings()) {
-      *err = "the document was not built as drawn";
-      return false;
-    }
+    const PdfTrailer trailer{doc->catalog, doc->info, INFO_STRINGS};
+    write_pdf_objects(doc->objects, trailer, SpooledStreams{doc->spool.get(), &doc->page_extents},
+                      file, memory);
     return true;
   } catch (const std::exception& e) {
     *err = e.what();
@@ -269,35 +198,16 @@ void append_number(std::string* out, double value) {
 
 bool create_document(ReportDocument* doc, const std::string& file_name, std::string* err) {
   try {
+    *doc = ReportDocument{};
     doc->file_name = file_name;
-    doc->pdf = std::make_unique<QPDF>();
-    // QPDF makes the empty document by reading one of its own, and would repair a read that
-    // fails (out of memory) with warnings rather than refuse it: the repaired document is
-    // another document. So nothing is repaired, and warnings are not printed but refused.
-    doc->pdf->setAttemptRecovery(false);
-    doc->pdf->setSuppressWarnings(true);
-    doc->pdf->emptyPDF();
-    doc->pages = doc->pdf->getRoot().getKey("/Pages");
-    if (doc->pdf->anyWarnings() || !doc->pages.isDictionary()) {
-      *err = report_failure(file_name, "cannot create the report document",
-                            "the empty document could not be made whole");
-      return false;
-    }
-    QPDFObjectHandle info = QPDFObjectHandle::parse("<< /Author () /Title () /Subject () >>");
-    doc->pdf->getTrailer().replaceKey("/Info", doc->pdf->makeIndirectObject(info));
-    doc->resources = doc->pdf->makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Font << >> /ProcSet [/PDF /Text] >>"));
-    doc->page_type = QPDFObjectHandle::newName("/Page");
-    doc->page_box = QPDFObjectHandle::parse(page_box());
-    doc->content_filter = QPDFObjectHandle::newName("/FlateDecode");
-    doc->to_unicode = QPDFObjectHandle();
-    doc->drawn_codes = DrawnCodes{};
-    doc->font_size = 0;
-    doc->content.clear();
-    doc->compression = nullptr;
-    doc->spool = nullptr;
-    doc->page_count = 0;
-    doc->pages_added = 0;
+    PdfObjects& objects = doc->objects;
+    doc->catalog = add_object(&objects, "");
+    doc->pages = add_object(&objects, "");
+    replace_object_text(&objects, doc->catalog, catalog_text(*doc));
+    replace_object_text(&objects, doc->pages, page_tree_text(*doc));
+    doc->info = add_object(&objects, INFO);
+    doc->resources = add_object(&objects, resources_text(0));
+    doc->page_box = page_box();
     return true;
   } catch (const std::exception& e) {
     *err = report_failure(file_name, "cannot create the report document", e.what());
@@ -307,22 +217,31 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
 
 bool register_font(ReportDocument* doc, std::string* err) {
   try {
-    QPDF& pdf = *doc->pdf;
-    QPDFObjectHandle descriptor =
-        pdf.makeIndirectObject(QPDFObjectHandle::parse(FONT_DESCRIPTOR));
+    PdfObjects& objects = doc->objects;
+    const std::uint32_t descriptor = add_object(&objects, pdf_text(FONT_DESCRIPTOR));
     // Supplement 4 is the one the UniJIS-UCS2-H CMap is written for.
-    QPDFObjectHandle cid_font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /" + std::string(FONT_NAME) +
-        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 4 >>"
-        " /DW 1000 /W " + cid_width_array() + " >>"));
-    cid_font.replaceKey("/FontDescriptor", descriptor);
-    QPDFObjectHandle to_unicode = pdf.newStream(to_unicode_cmap(doc->drawn_codes));
-    QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /Type0 /BaseFont /" + std::string(FONT_NAME) + "-" +
-        std::string(FONT_ENCODING) + " /Encoding /" + std::string(FONT_ENCODING) + " >>"));
-    font.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({cid_font}));
-    font.replaceKey("/ToUnicode", to_unicode);
-    doc->resources.getKey("/Font").replaceKey(std::string(FONT_RESOURCE), font);
+    const std::uint32_t cid_font = add_object(
+        &objects,
+        dictionary_text({{"/Type", "/Font"},
+                         {"/Subtype", "/CIDFontType0"},
+                         {"/BaseFont", "/" + std::string(FONT_NAME)},
+                         {"/CIDSystemInfo",
+                          pdf_text("<< /Registry (Adobe) /Ordering (Japan1) /Supplement 4 >>")},
+                         {"/DW", "1000"},
+                         {"/W", pdf_text(cid_width_array())},
+                         {"/FontDescriptor", reference_text(descriptor)}}));
+    const std::uint32_t to_unicode = add_stream(&objects, "<< >>", StreamSource::held, 0);
+    *held_stream_data(&objects, to_unicode) = to_unicode_cmap(doc->drawn_codes);
+    const std::uint32_t font = add_object(
+        &objects,
+        dictionary_text(
+            {{"/Type", "/Font"},
+             {"/Subtype", "/Type0"},
+             {"/BaseFont", "/" + std::string(FONT_NAME) + "-" + std::string(FONT_ENCODING)},
+             {"/Encoding", "/" + std::string(FONT_ENCODING)},
+             {"/DescendantFonts", "[ " + reference_text(cid_font) + " ]"},
+             {"/ToUnicode", reference_text(to_unicode)}}));
+    replace_object_text(&objects, doc->resources, resources_text(font));
     doc->to_unicode = to_unicode;
     return true;
   } catch (const std::exception& e) {
@@ -352,14 +271,14 @@ bool end_page(ReportDocument* doc, std::string* err) {
   try {
     std::string why;
     if (doc->spool == nullptr) {
-      auto spool = std::make_shared<PageSpool>();
-      if (!open_spool_file(doc->file_name, spool->file.get(), &why)) {
+      auto spool = std::make_shared<SpoolFile>();
+      if (!open_spool_file(doc->file_name, spool.get(), &why)) {
         *err = write_failure(doc->file_name, why);
         return false;
       }
       doc->spool = std::move(spool);
       doc->compression = std::make_shared<PageCompression>();
-      start_page_compression(doc->compression.get(), doc->spool->file);
+      start_page_compression(doc->compression.get(), doc->spool);
     }
     std::vector<SpooledPage> spooled;
     const PageOutcome outcome =
@@ -369,34 +288,19 @@ bool end_page(ReportDocument* doc, std::string* err) {
       return false;
     }
     record_spooled_contents(doc, spooled);
+    // The page's objects: its content stream, found among the spooled pages by its index, and
+    // the page.
+    PdfObjects& objects = doc->objects;
+    const std::uint32_t contents = add_stream(&objects, "<< /Filter /FlateDecode >>",
+                                              StreamSource::spooled,
+                                              static_cast<std::uint32_t>(doc->page_count));
+    doc->page_objects.push_back(
+        add_object(&objects, dictionary_text({{"/Type", "/Page"},
+                                              {"/MediaBox", doc->page_box},
+                                              {"/Parent", reference_text(doc->pages)},
+                                              {"/Resources", reference_text(doc->resources)},
+                                              {"/Contents", reference_text(contents)}})));
     ++doc->page_count;
-    return true;
-  } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, e.what());
-    return false;
-  }
-}
-
-bool add_ended_pages(ReportDocument* doc, std::string* err) {
-  if (doc->pages_added == doc->page_count) return true;
-  try {
-    QPDF& pdf = *doc->pdf;
-    QPDFObjectHandle kids = doc->pages.getKey("/Kids");
-    for (; doc->pages_added < doc->page_count; ++doc->pages_added) {
-      QPDFObjectHandle contents = pdf.newStream();
-      contents.replaceStreamData(doc->spool, doc->content_filter, QPDFObjectHandle::newNull());
-      QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-      page.replaceKey("/Type", doc->page_type);
-      page.replaceKey("/MediaBox", doc->page_box);
-      page.replaceKey("/Parent", doc->pages);
-      page.replaceKey("/Resources", doc->resources);
-      page.replaceKey("/Contents", contents);
-      // Pages go straight into the root's /Kids: the tree stays flat and adding is constant
-      // time.
-      kids.appendItem(page);
-    }
-    doc->pages.replaceKey("/Count",
-                          QPDFObjectHandle::newInteger(static_cast<long long>(doc->page_count)));
     return true;
   } catch (const std::exception& e) {
     *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, e.what());
@@ -418,7 +322,7 @@ bool write_unsaved(ReportDocument* doc, AtomicFile* file, std::string* err) {
   }
   if (!write_pdf(doc, file->stream, nullptr, &failure)) {
     discard_atomic_file(file);
-    *err = write_failure(doc->file_name, failure);  // QPDF's message
+    *err = write_failure(doc->file_name, failure);  // the writer's message
     return false;
   }
   return true;
@@ -426,7 +330,7 @@ bool write_unsaved(ReportDocument* doc, AtomicFile* file, std::string* err) {
 
 bool put_in_place(ReportDocument* doc, AtomicFile* file, std::string* err) {
   std::string failure;
-  // A write that failed inside QPDF without an exception fails the commit.
+  // A write that failed while writing (a full disk) fails the commit.
   if (!commit_atomic_file(file, &failure)) {
     *err = file->final_file_in_use ? report_failure(doc->file_name, "cannot replace the report",
                                                     REPORT_IN_USE_MESSAGE)

@@ -194,32 +194,24 @@ TEST(PdfDocument, FailedSaveLeavesNoTemporaryFileAndTheOldFileIntact) {
   EXPECT_EQ(read_file("taken.pdf/inside"), "kept");
 }
 
-// A failure of QPDF while the document is built names the report file, like a failed write.
-// A direct null where the document keeps a dictionary makes QPDF throw. The report's folder
-// exists, so that the page's content is set aside before QPDF fails.
-TEST(PdfDocument, BuildFailuresNameTheReportFile) {
+// Failures while the document is built or written name the report file, and leave no file.
+TEST(PdfDocument, BuildAndWriteFailuresNameTheReportFile) {
   TempFolder folder(FolderRole::working);
   std::filesystem::create_directory("out");
-  const std::string font_failure = "out/report.pdf: cannot add the report font: ";
-  const std::string page_failure = "out/report.pdf: cannot add a page to the report: ";
   std::string err;
   ReportDocument doc;
   ASSERT_TRUE(create_document(&doc, "out/report.pdf", &err)) << err;
-  doc.resources = QPDFObjectHandle::newNull();
+  doc.resources = 999;  // an object the document does not have
   EXPECT_FALSE(register_font(&doc, &err));
-  EXPECT_TRUE(err.starts_with(font_failure) && err.size() > font_failure.size()) << err;
+  EXPECT_EQ(err, "out/report.pdf: cannot add the report font: no PDF object 999");
 
+  // A page that refers to an object the document does not have.
   ASSERT_TRUE(create_document(&doc, "out/report.pdf", &err)) << err;
-  ASSERT_TRUE(register_font(&doc, &err)) << err;
-  doc.pages = QPDFObjectHandle::newNull();
-  // The page's objects are made after it has ended: by add_ended_pages(), or by the writing.
-  EXPECT_TRUE(end_page(&doc, &err)) << err;
-  EXPECT_FALSE(add_ended_pages(&doc, &err));
-  EXPECT_TRUE(err.starts_with(page_failure) && err.size() > page_failure.size()) << err;
-  err.clear();
+  doc.pages = 999;
+  ASSERT_TRUE(end_page(&doc, &err)) << err;
   EXPECT_FALSE(save_document(&doc, &err));
-  EXPECT_TRUE(err.starts_with(page_failure) && err.size() > page_failure.size()) << err;
-  EXPECT_FALSE(std::filesystem::exists("out/report.pdf"));
+  EXPECT_EQ(err, "out/report.pdf: cannot write the report: no PDF object 999");
+  EXPECT_TRUE(std::filesystem::is_empty("out"));
 }
 
 }  // namespace

@@ -16,5 +16,6 @@ struct OutlineEntry {
 
 // Adds the entries as the document's outline, every entry open and leading to its whole page,
 // and has the file open with the outline shown; nothing when there are no entries. Every page
-// named must have been ended. Returns false with a message naming the report when QPDF fails.
+// named must have been ended. Returns false with a message naming the report when memory runs
+// out or a page named was not ended.
 bool add_outline(ReportDocument* doc, const std::vector<OutlineEntry>& entries, std::string* err);
