@@ -1,6 +1,7 @@
 #include "os/memory_advice.h"
 
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -52,6 +53,13 @@ void prefer_huge_pages(void* start, std::size_t size) {
 void give_back_pages(void* start, std::size_t size) {
   advise_whole_pages(start, size, static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)),
                      MADV_DONTNEED);
+}
+
+void make_no_more_huge_pages() {
+#ifdef PR_SET_THP_DISABLE
+  // A refusal costs memory only.
+  ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+#endif
 }
 
 void give_back_free_heap() {

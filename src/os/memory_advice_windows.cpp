@@ -18,4 +18,7 @@ void give_back_pages(void* start, std::size_t size) {
 void give_back_free_heap() {}
 
 // No huge pages to be had (see above).
+void make_no_more_huge_pages() {}
+
+// No huge pages to be had (see above).
 void grow_heap_on_huge_pages(std::size_t bytes) { (void)bytes; }

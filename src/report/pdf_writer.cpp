@@ -357,6 +357,9 @@ void write_pdf_objects(const PdfObjects& objects, const PdfTrailer& trailer,
   w.out.digest->MD5_init();
   assign_object_streams(&w, compressible_objects(objects, trailer));
   w.new_number.assign(objects.objects.size() + 1, NOT_NUMBERED);
+  // Every number written: the objects, their object streams, the cross-reference stream and
+  // the free entry 0.
+  w.xref.reserve(objects.objects.size() + w.stream_members.size() + 2);
 
   w.out.write(HEADER);
   enqueue(&w, trailer.root);

@@ -25,9 +25,17 @@ bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, ReportDoc
   if (!read_export_table_lean(std::move(decoded), &table, err)) return false;
   ExportSummary summary;
   if (!summarise_export(&table, job.kind, &summary, err)) return false;
+  // The summary keeps copies of all it shows: the table's text and records go before the pages
+  // are drawn, and so does what the walk alone needed; the heap keeps the room they leave
+  // unless it is given back, and the pages would not take all of it. Huge pages paid for the
+  // fresh memory the reading and the walk filled; from here on they would only fill that room
+  // again.
+  const std::string export_name = std::move(table.export_name);
+  table = ExportTable{};
+  give_back_free_heap();
+  make_no_more_huge_pages();
   return create_document(doc, job.report_path, err) &&
-         draw_report_pages(doc, job.kind, job.heading, summary, table.export_name, outline,
-                           err);
+         draw_report_pages(doc, job.kind, job.heading, summary, export_name, outline, err);
 }
 
 // The steps after decoding, the same on every path: the header probe, the table, the summary

@@ -109,6 +109,13 @@ Value& insert_entry(OrderedCellMap<Value>* map, const CellValue& key) {
   return map->entries.back().second;
 }
 
+// Frees the map's index. Lookups still find every key, comparing keys one by one: for a map
+// that is read only in order from then on.
+template <typename Value>
+void drop_index(OrderedCellMap<Value>* map) {
+  map->index = {};
+}
+
 // Gives the map room for `count` entries, index included, so that filling it up to `count`
 // allocates nothing more; beyond that it grows as usual. A map given room for more than
 // SMALL_MAP_SIZE keys has its index from the start.

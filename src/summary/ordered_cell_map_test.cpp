@@ -47,6 +47,15 @@ TEST(OrderedCellMap, KeepsInsertionOrderAndKeyEqualityAtEverySize) {
     EXPECT_EQ(kind_and_text(map.entries[2 * i + 1].first), "text " + texts[i]);
   }
   EXPECT_EQ(kind_and_text(map.entries.back().first), "missing nan");
+
+  // Without its index the map still finds every key, and no other, by comparing them.
+  drop_index(&map);
+  EXPECT_TRUE(map.index.empty());
+  for (int i = 0; i < KEY_COUNT; ++i) {
+    ASSERT_NE(find_entry(&map, R(i)), nullptr) << i;
+    EXPECT_EQ(*find_entry(&map, T(texts[i])), -i);
+  }
+  EXPECT_EQ(find_entry(&map, I(KEY_COUNT)), nullptr);
 }
 
 // Room given ahead, with or without an index and with keys already in the map, must hold

@@ -22,9 +22,14 @@ bool summarise_export(ExportTable* table, ReportKind kind, ExportSummary* summar
   RowWalk& walk = summary->walk;
   // A source map that outgrew the room it was given (a module larger than the one before it)
   // grew by doubling, so that forty sources may hold room for sixty-four records. That room is
-  // given back before the summary rows and the pages are made, which then take it up.
+  // given back before the summary rows and the pages are made, which then take it up; so is
+  // each map's index (a kilobyte for a module of forty sources), as the records are only read
+  // in order from here on.
   for (ModuleTable* table : {&walk.named_modules, &walk.unnamed_modules}) {
-    for (auto& [module_key, sources] : table->entries) sources.entries.shrink_to_fit();
+    for (auto& [module_key, sources] : table->entries) {
+      sources.entries.shrink_to_fit();
+      drop_index(&sources);
+    }
   }
   bool figures_defined = true;
   switch (kind) {
