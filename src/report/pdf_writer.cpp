@@ -289,6 +289,7 @@ void write_xref_stream(Writing* w, const PdfTrailer& trailer) {
   // Each row as the difference from the row above (the PNG "up" predictor), after its
   // predictor byte.
   std::string rows;
+  rows.reserve((std::size_t{number} + 1) * (row_size + 1));
   std::vector<unsigned char> row(row_size), above(row_size);
   for (std::uint32_t n = 0; n <= number; ++n) {
     const XrefEntry& entry = w->xref[n];
@@ -325,6 +326,7 @@ void write_xref_stream(Writing* w, const PdfTrailer& trailer) {
     seed += ' ';
     seed += value;
   }
+  // QPDF digests the seed as a C string: up to its first NUL, if a string holds one.
   std::shared_ptr<QPDFCryptoImpl> seed_digest = QPDFCryptoProvider::getImpl();
   seed_digest->MD5_init();
   seed_digest->MD5_update(reinterpret_cast<const unsigned char*>(seed.data()),
