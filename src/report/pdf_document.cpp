@@ -36,7 +36,9 @@ std::string page_box() {
 }
 
 // A direct object given in PDF syntax, as the writer writes it.
-std::string pdf_text(const std::string& syntax) { return QPDFObjectHandle::parse(syntax).unparse(); }
+std::string pdf_text(const std::string& syntax) {
+  return QPDFObjectHandle::parse(syntax).unparse();
+}
 
 // The information dictionary's strings, all empty, in the order of their keys.
 const std::vector<std::string> INFO_STRINGS = {"", "", ""};

@@ -111,6 +111,22 @@ bool next_reference(std::string_view text, std::size_t* position, std::uint32_t*
   return true;
 }
 
+void append_with_numbers(std::string_view text, const std::vector<std::uint32_t>& numbers,
+                         std::string* out) {
+  std::size_t copied = 0;
+  std::size_t position = 0;
+  std::uint32_t number = 0;
+  while (true) {
+    const std::size_t mark = text.find(REFERENCE_MARK, position);
+    if (!next_reference(text, &position, &number)) break;
+    out->append(text.substr(copied, mark - copied));
+    out->append(std::to_string(numbers.at(number)));
+    out->append(" 0 R");
+    copied = position;
+  }
+  out->append(text.substr(copied));
+}
+
 std::string dictionary_text(PdfEntries entries) {
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });

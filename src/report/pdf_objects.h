@@ -67,6 +67,11 @@ std::string reference_text(std::uint32_t number);
 // after it. False when there is none.
 bool next_reference(std::string_view text, std::size_t* position, std::uint32_t* number);
 
+// Appends `text` in PDF syntax: each reference made "n 0 R", where n is numbers[the object's
+// number].
+void append_with_numbers(std::string_view text, const std::vector<std::uint32_t>& numbers,
+                         std::string* out);
+
 // A dictionary's text from its entries (key with its slash, value as text), in any order: the
 // keys are written in byte order, as the writer writes every dictionary.
 using PdfEntries = std::vector<std::pair<std::string_view, std::string>>;

@@ -160,22 +160,13 @@ void enqueue(Writing* w, std::uint32_t number) {
   }
 }
 
-// Appends an object's text with each reference made "n 0 R" by its number as written,
-// queueing the objects referred to in the order they stand.
+// Appends an object's text with each reference made "n 0 R" by its number as written, having
+// queued the objects referred to in the order they stand.
 void append_renumbered(Writing* w, std::string_view text, std::string* out) {
-  std::size_t copied = 0;
   std::size_t position = 0;
   std::uint32_t number = 0;
-  while (true) {
-    const std::size_t mark = text.find(REFERENCE_MARK, position);
-    if (!next_reference(text, &position, &number)) break;
-    out->append(text.substr(copied, mark - copied));
-    enqueue(w, number);
-    out->append(std::to_string(w->new_number[number]));
-    out->append(" 0 R");
-    copied = position;
-  }
-  out->append(text.substr(copied));
+  while (next_reference(text, &position, &number)) enqueue(w, number);
+  append_with_numbers(text, w->new_number, out);
 }
 
 void open_object(Writing* w, std::uint32_t number) {
@@ -235,7 +226,8 @@ std::string_view spooled_data(Writing* w, std::uint32_t index) {
       extent.offset + extent.size > w->window_offset + w->window.size()) {
     const std::uint64_t size = w->spooled.file->size;
     const std::uint64_t after = size > extent.offset ? size - extent.offset : 0;
-    w->window.resize(std::max<std::uint64_t>(extent.size, std::min<std::uint64_t>(READ_WINDOW, after)));
+    w->window.resize(
+        std::max<std::uint64_t>(extent.size, std::min<std::uint64_t>(READ_WINDOW, after)));
     w->window_offset = extent.offset;
     std::string why;
     if (!read_spool_file(*w->spooled.file, w->window_offset, w->window.size(), w->window.data(),

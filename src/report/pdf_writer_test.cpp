@@ -73,20 +73,22 @@ void make_document(const Shape& shape, TestDocument* doc) {
   std::string kids;
   for (const std::uint32_t page : page_objects) kids += ' ' + reference_text(page);
   replace_object_text(&objects, pages,
-                      "<< /Count " + std::to_string(shape.pages) + " /Kids [" + kids + " ] /Type /Pages >>");
+                      "<< /Count " + std::to_string(shape.pages) + " /Kids [" + kids +
+                          " ] /Type /Pages >>");
   PdfEntries catalog_entries = {{"/Type", "/Catalog"}, {"/Pages", reference_text(pages)}};
   if (shape.outline_items > 0) {
     const std::uint32_t outlines = add_object(&objects, "");
     std::vector<std::uint32_t> items;
     for (int i = 0; i < shape.outline_items; ++i) items.push_back(add_object(&objects, ""));
-    const std::vector<std::string> titles = {"plain", "paren (", "back\\slash", "日本語", "tab\t"};
+    const std::vector<std::string> titles = {"plain", "paren (", "back\\slash", "日本語",
+                                             "tab\t"};
     for (int i = 0; i < shape.outline_items; ++i) {
       PdfEntries entries = {
           {"/Title", QPDFObjectHandle::newUnicodeString(titles[i % titles.size()]).unparse()},
           {"/Parent", reference_text(outlines)}};
       if (!page_objects.empty()) {
-        entries.emplace_back("/Dest",
-                             "[ " + reference_text(page_objects[i % page_objects.size()]) + " /Fit ]");
+        const std::uint32_t page = page_objects[i % page_objects.size()];
+        entries.emplace_back("/Dest", "[ " + reference_text(page) + " /Fit ]");
       }
       if (i > 0) entries.emplace_back("/Prev", reference_text(items[i - 1]));
       if (i + 1 < shape.outline_items) entries.emplace_back("/Next", reference_text(items[i + 1]));
@@ -104,20 +106,13 @@ void make_document(const Shape& shape, TestDocument* doc) {
   doc->trailer.info_strings[2] = QPDFObjectHandle::newUnicodeString("報告").getStringValue();
 }
 
-// An object's text in PDF syntax, its references as QPDF reads them.
-std::string pdf_syntax(std::string_view text) {
+// An object's text in PDF syntax, its references as QPDF reads them: by the numbers the
+// objects were made with.
+std::string pdf_syntax(std::string_view text, const PdfObjects& objects) {
+  std::vector<std::uint32_t> same(objects.objects.size() + 1);
+  for (std::uint32_t number = 0; number < same.size(); ++number) same[number] = number;
   std::string syntax;
-  std::size_t copied = 0;
-  std::size_t position = 0;
-  std::uint32_t number = 0;
-  while (true) {
-    const std::size_t mark = text.find(REFERENCE_MARK, position);
-    if (!next_reference(text, &position, &number)) break;
-    syntax.append(text.substr(copied, mark - copied));
-    syntax += std::to_string(number) + " 0 R";
-    copied = position;
-  }
-  syntax.append(text.substr(copied));
+  append_with_numbers(text, same, &syntax);
   return syntax;
 }
 
@@ -136,7 +131,7 @@ std::string written_by_qpdf(const TestDocument& doc) {
   for (std::uint32_t number = 1; number <= count; ++number) {
     const PdfObject& object = doc.objects.objects[number - 1];
     QPDFObjectHandle parsed =
-        QPDFObjectHandle::parse(&pdf, pdf_syntax(object_text(doc.objects, number)));
+        QPDFObjectHandle::parse(&pdf, pdf_syntax(object_text(doc.objects, number), doc.objects));
     if (object.stream == StreamSource::none) {
       pdf.replaceObject(QPDFObjGen(static_cast<int>(number), 0), parsed);
       continue;
