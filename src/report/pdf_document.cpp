@@ -171,28 +171,33 @@ void append_number(std::string* out, double value) {
   // product is within that of halfway between two thousandths: those few go the exact way.
   constexpr double FAST_BOUND = 1e9;
   constexpr double CLEARLY_NOT_HALFWAY = 0.499;
+  // Adding 2^52 to a smaller magnitude rounds it to a whole number, halves to even, as
+  // std::nearbyint does by default; done here, it costs no call.
+  constexpr double ROUNDING = 4503599627370496.0;  // 2^52
   const double thousandths = value * 1000;
-  const double nearest = std::nearbyint(thousandths);
-  if (!(std::fabs(value) < FAST_BOUND) || std::fabs(thousandths - nearest) > CLEARLY_NOT_HALFWAY) {
+  const double magnitude_nearest = (std::fabs(thousandths) + ROUNDING) - ROUNDING;
+  if (!(std::fabs(value) < FAST_BOUND) ||
+      std::fabs(std::fabs(thousandths) - magnitude_nearest) > CLEARLY_NOT_HALFWAY) {
     append_number_exactly(out, value);
     return;
   }
-  const long long whole = static_cast<long long>(nearest);
-  if (whole == 0) {
+  const auto magnitude = static_cast<unsigned long long>(magnitude_nearest);
+  if (magnitude == 0) {
     out->push_back('0');
     return;
   }
-  const unsigned long long magnitude = whole < 0 ? 0ull - static_cast<unsigned long long>(whole)
-                                           : static_cast<unsigned long long>(whole);
-  if (whole < 0) out->push_back('-');
   char buffer[24];
-  char* end = std::to_chars(buffer, buffer + sizeof buffer, magnitude / 1000).ptr;
-  unsigned fraction = static_cast<unsigned>(magnitude % 1000);
+  char* end = buffer;
+  if (value < 0) *end++ = '-';
+  end = std::to_chars(end, buffer + sizeof buffer, magnitude / 1000).ptr;
+  // The thousandths without trailing zeros, by division by constants alone.
+  const auto fraction = static_cast<unsigned>(magnitude % 1000);
   if (fraction != 0) {
     *end++ = '.';
-    for (unsigned place = 100; fraction != 0; place /= 10) {
-      *end++ = static_cast<char>('0' + fraction / place);
-      fraction %= place;
+    *end++ = static_cast<char>('0' + fraction / 100);
+    if (fraction % 100 != 0) {
+      *end++ = static_cast<char>('0' + fraction / 10 % 10);
+      if (fraction % 10 != 0) *end++ = static_cast<char>('0' + fraction % 10);
     }
   }
   out->append(buffer, end);
