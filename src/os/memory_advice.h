@@ -12,7 +12,8 @@ void prefer_huge_pages(void* start, std::size_t size);
 // Gives the whole pages within [start, start + size) back to the system: their contents are
 // lost, and the memory, still the caller's, reads as zeros until written again. For a large
 // buffer read once from start to end, whose part already read is no longer needed while the
-// rest still is. Does nothing where the system cannot.
+// rest still is. The pages are not made part of huge pages again. Does nothing where the
+// system cannot.
 void give_back_pages(void* start, std::size_t size);
 
 // Gives the heap's free memory back to the system now: the pages of free blocks anywhere in

@@ -51,8 +51,13 @@ void prefer_huge_pages(void* start, std::size_t size) {
 }
 
 void give_back_pages(void* start, std::size_t size) {
-  advise_whole_pages(start, size, static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)),
-                     MADV_DONTNEED);
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  advise_whole_pages(start, size, page, MADV_DONTNEED);
+#ifdef MADV_NOHUGEPAGE
+  // Where huge pages were preferred, the kernel's background collapsing would make a huge page
+  // of what is left around any page still in use, taking back what was given.
+  advise_whole_pages(start, size, page, MADV_NOHUGEPAGE);
+#endif
 }
 
 void make_no_more_huge_pages() {
