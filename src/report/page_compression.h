@@ -72,7 +72,7 @@ struct PageCompression {
 // zlib's level 1: content streams of text operators and hex codes compress almost as well as at
 // the default level, in a third of the time, which matters for reports of thousands of pages.
 // QPDF's compressor takes its level from one setting for the whole process, which
-// start_page_compression() sets; the writer compresses its own streams at the same level.
+// start_page_compression() and the writer set; the writer's own streams take the same level.
 inline constexpr int FLATE_LEVEL = 1;
 
 // Compresses `data` into *compressed with zlib at the process's level, as QPDF's compressor
