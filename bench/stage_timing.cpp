@@ -152,7 +152,7 @@ bool run_stages(const std::string& path, const ReportJob& job, RunFigures* figur
     return false;
   }
   figures->seconds[COMPOSE] = seconds_since(start);
-  figures->pages = doc.page_count;
+  figures->pages = doc.page_objects.size();
 
   start = Clock::now();
   if (!save_document(&doc, err)) return false;

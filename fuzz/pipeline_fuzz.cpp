@@ -63,7 +63,7 @@ PathOutcome run_path(const ReportJob& job, std::string_view bytes, bool overlapp
                    : draw_in_sequence(job, source, probe, &doc, &outcome.encoding, &outcome.err);
   outcome.ok = outcome.ok && render_document(&doc, &outcome.pdf, &outcome.err);
   outcome.probe = probe.str();
-  outcome.pages = doc.page_count;
+  outcome.pages = doc.page_objects.size();
   return outcome;
 }
 

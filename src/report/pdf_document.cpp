@@ -40,6 +40,13 @@ std::string pdf_text(const std::string& syntax) {
   return QPDFObjectHandle::parse(syntax).unparse();
 }
 
+// A name's text: the name after its slash.
+std::string name_text(std::string_view name) {
+  std::string text = "/";
+  text += name;
+  return text;
+}
+
 // The information dictionary's strings, all empty, in the order of their keys.
 const std::vector<std::string> INFO_STRINGS = {"", "", ""};
 constexpr std::string_view INFO = "<< /Author () /Subject () /Title () >>";
@@ -208,10 +215,9 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
     *doc = ReportDocument{};
     doc->file_name = file_name;
     PdfObjects& objects = doc->objects;
+    // Their texts are made when the document is written (write_pdf()).
     doc->catalog = add_object(&objects, "");
     doc->pages = add_object(&objects, "");
-    replace_object_text(&objects, doc->catalog, catalog_text(*doc));
-    replace_object_text(&objects, doc->pages, page_tree_text(*doc));
     doc->info = add_object(&objects, INFO);
     doc->resources = add_object(&objects, resources_text(0));
     doc->page_box = page_box();
@@ -231,21 +237,21 @@ bool register_font(ReportDocument* doc, std::string* err) {
         &objects,
         dictionary_text({{"/Type", "/Font"},
                          {"/Subtype", "/CIDFontType0"},
-                         {"/BaseFont", "/" + std::string(FONT_NAME)},
+                         {"/BaseFont", name_text(FONT_NAME)},
                          {"/CIDSystemInfo",
                           pdf_text("<< /Registry (Adobe) /Ordering (Japan1) /Supplement 4 >>")},
                          {"/DW", "1000"},
                          {"/W", pdf_text(cid_width_array())},
                          {"/FontDescriptor", reference_text(descriptor)}}));
+    // Its map is made when the document is written, once every code is drawn.
     const std::uint32_t to_unicode = add_stream(&objects, "<< >>", StreamSource::held, 0);
-    *held_stream_data(&objects, to_unicode) = to_unicode_cmap(doc->drawn_codes);
     const std::uint32_t font = add_object(
         &objects,
         dictionary_text(
             {{"/Type", "/Font"},
              {"/Subtype", "/Type0"},
-             {"/BaseFont", "/" + std::string(FONT_NAME) + "-" + std::string(FONT_ENCODING)},
-             {"/Encoding", "/" + std::string(FONT_ENCODING)},
+             {"/BaseFont", name_text(std::string(FONT_NAME) + "-" + std::string(FONT_ENCODING))},
+             {"/Encoding", name_text(FONT_ENCODING)},
              {"/DescendantFonts", "[ " + reference_text(cid_font) + " ]"},
              {"/ToUnicode", reference_text(to_unicode)}}));
     replace_object_text(&objects, doc->resources, resources_text(font));
@@ -289,7 +295,8 @@ bool end_page(ReportDocument* doc, std::string* err) {
     }
     std::vector<SpooledPage> spooled;
     const PageOutcome outcome =
-        compress_page(doc->compression.get(), &doc->content, doc->page_count, &spooled, &why);
+        compress_page(doc->compression.get(), &doc->content, doc->page_objects.size(), &spooled,
+                      &why);
     if (outcome != PageOutcome::spooled) {
       *err = page_failure(doc->file_name, outcome, why);
       return false;
@@ -300,14 +307,13 @@ bool end_page(ReportDocument* doc, std::string* err) {
     PdfObjects& objects = doc->objects;
     const std::uint32_t contents = add_stream(&objects, "<< /Filter /FlateDecode >>",
                                               StreamSource::spooled,
-                                              static_cast<std::uint32_t>(doc->page_count));
+                                              static_cast<std::uint32_t>(doc->page_objects.size()));
     doc->page_objects.push_back(
         add_object(&objects, dictionary_text({{"/Type", "/Page"},
                                               {"/MediaBox", doc->page_box},
                                               {"/Parent", reference_text(doc->pages)},
                                               {"/Resources", reference_text(doc->resources)},
                                               {"/Contents", reference_text(contents)}})));
-    ++doc->page_count;
     return true;
   } catch (const std::exception& e) {
     *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, e.what());

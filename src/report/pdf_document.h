@@ -43,13 +43,13 @@ struct ReportDocument {
   std::string file_name;  // relative to the working folder
   PdfObjects objects;
   // Object numbers:
-  std::uint32_t catalog = 0;
-  std::uint32_t pages = 0;      // the page tree's root, whose /Kids are written last
+  std::uint32_t catalog = 0;     // its text made when the file is written
+  std::uint32_t pages = 0;      // the page tree's root, likewise
   std::uint32_t info = 0;
   std::uint32_t resources = 0;  // one resource dictionary shared by every page
   std::uint32_t to_unicode = 0;  // the font's /ToUnicode stream, filled when the file is written
   std::uint32_t outlines = 0;   // the outline's root; 0 without an outline
-  std::vector<std::uint32_t> page_objects;  // by page, from 0
+  std::vector<std::uint32_t> page_objects;  // by page ended, from 0
   std::string page_box;  // the MediaBox as text
   DrawnCodes drawn_codes;  // every code drawn so far, which that map lists
   double font_size = 0;   // of draw_string; 0 until set_font
@@ -58,7 +58,6 @@ struct ReportDocument {
   // compression, and where each page's lies in it, by page.
   std::shared_ptr<SpoolFile> spool;
   std::vector<SpoolExtent> page_extents;
-  std::size_t page_count = 0;   // pages ended
   // Declared last, so that its worker has stopped before anything above goes.
   std::shared_ptr<PageCompression> compression;
 };

@@ -86,7 +86,7 @@ ReportTable summary_table(ReportKind kind, const ExportSummary& summary) {
 // outline entry at its first page, with an entry for each module at the page of its first row.
 bool draw_pages(ReportDocument* doc, const ReportTable& table, const PageHeading& heading,
                 PageBuffers* buffers, std::vector<OutlineEntry>* outline, std::string* err) {
-  OutlineEntry entry{std::string(table.layout->title), doc->page_count, {}};
+  OutlineEntry entry{std::string(table.layout->title), doc->page_objects.size(), {}};
   std::size_t next_start = 0;
   std::size_t next_row = 0;
   PageRows page;
@@ -97,7 +97,8 @@ bool draw_pages(ReportDocument* doc, const ReportTable& table, const PageHeading
     for (; next_start < table.module_starts.size() &&
            table.module_starts[next_start].first_row <= page.last;
          ++next_start) {
-      entry.children.push_back({table.module_starts[next_start].title, doc->page_count, {}});
+      entry.children.push_back(
+          {table.module_starts[next_start].title, doc->page_objects.size(), {}});
     }
     page_rows.cells.clear();
     for (std::size_t row = page.first; row <= page.last; ++row) {
@@ -109,7 +110,7 @@ bool draw_pages(ReportDocument* doc, const ReportTable& table, const PageHeading
       return false;
     }
   }
-  if (doc->page_count > entry.page) outline->push_back(std::move(entry));
+  if (doc->page_objects.size() > entry.page) outline->push_back(std::move(entry));
   return true;
 }
 
@@ -147,7 +148,7 @@ bool draw_report_pages(ReportDocument* doc, ReportKind kind, const PageHeading& 
       !draw_pages(doc, exclusion_section, heading, &buffers, outline, err)) {
     return false;
   }
-  if (doc->page_count == 0) return draw_heading_only_page(doc, kind, heading, err);
+  if (doc->page_objects.empty()) return draw_heading_only_page(doc, kind, heading, err);
   return true;
 }
 

@@ -41,9 +41,9 @@ TEST(DrawReport, RenderedBytesAreTheSavedReport) {
     EXPECT_EQ(pdf, read_file("report.pdf"));
     QPDF read_back;
     read_back.processMemoryFile("report", pdf.data(), pdf.size());
-    EXPECT_EQ(read_back.getAllPages().size(), doc.page_count);
+    EXPECT_EQ(read_back.getAllPages().size(), doc.page_objects.size());
     if (kind != ReportKind::exclusions_only) {
-      EXPECT_GT(doc.page_count, 1u);  // the summary runs over pages
+      EXPECT_GT(doc.page_objects.size(), 1u);  // the summary runs over pages
     }
   }
 }
@@ -83,7 +83,7 @@ TEST(DrawReport, ARowTooTallForThePageIsNamedWhereverItStands) {
     ASSERT_TRUE(create_document(&doc, "report.pdf", &err)) << err;
     EXPECT_FALSE(draw_report(&doc, c.kind, PageHeading{"2026/12/15", "engine.zlcprj"}, summary,
                              table.export_name, &err));
-    EXPECT_EQ(doc.page_count, 0u);
+    EXPECT_TRUE(doc.page_objects.empty());
     EXPECT_NE(err.find("would print its figures below the page"), std::string::npos) << err;
     EXPECT_TRUE(err.ends_with(", got \"" + c.quoted + "\"")) << err;
   }
