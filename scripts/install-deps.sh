@@ -6,9 +6,11 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake make pkg-config            # build
   libuchardet-dev libqpdf-dev          # encoding detection, PDF objects and writing
+  nettle-dev                           # SHA-256 of the export
   poppler-data                         # the Japanese CMap our character table is made from
   libgtest-dev                         # unit tests
   qpdf poppler-utils                   # tests check the reports with qpdf, pdffonts, pdftotext
+  libimage-exiftool-perl               # tests read the reports' metadata as exiftool does
   ghostscript mupdf-tools              # tests read the reports' text as Ghostscript and MuPDF do
   fonts-ipafont-gothic                 # rendering reports to images in tests
   faketime                             # end-to-end tests of the date stamp

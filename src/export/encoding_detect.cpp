@@ -82,6 +82,22 @@ bool is_japanese_capable(std::string_view decoder) {
                    decoder) != std::end(JAPANESE_CAPABLE_DECODERS);
 }
 
+std::string_view unmarked_utf16(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() % 2 != 0) return {};
+  std::size_t little = 0;
+  std::size_t big = 0;
+  const auto is_ascii = [](unsigned char byte) { return byte >= 0x01 && byte <= 0x7F; };
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    if (second == 0 && is_ascii(first)) ++little;
+    if (first == 0 && is_ascii(second)) ++big;
+  }
+  if (little > big) return "UTF-16LE";
+  if (big > little) return "UTF-16BE";
+  return {};
+}
+
 void drop_byte_order_mark(std::string* text) {
   if (text->starts_with(UTF8_BYTE_ORDER_MARK)) text->erase(0, UTF8_BYTE_ORDER_MARK.size());
 }

@@ -51,5 +51,13 @@ HeaderLine find_header_line(std::string_view bytes);
 // bytes gives the same list.
 std::size_t choice_head_size(std::string_view bytes);
 
+// "UTF-16LE" or "UTF-16BE" when `bytes` look like UTF-16 text without a byte-order mark: an
+// even number of bytes whose two-byte units include ASCII characters (a zero byte beside one
+// from 0x01 to 0x7F), most of them with the zero in the same place, the second byte for
+// little-endian. Empty otherwise. A unit of a CJK character may look like ASCII the other way
+// round (U+4E00 is 00 4E little-endian), but an export's commas, digits and line ends outnumber
+// those by far.
+std::string_view unmarked_utf16(std::string_view bytes);
+
 // The decoder names to try in order on `bytes`, given uchardet's answer `detected`.
 std::vector<std::string> encodings_to_try(std::string_view detected, std::string_view bytes);

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "base/located_error.h"
+#include "base/sha256.h"
 #include "export/encoding_detect.h"
 #include "os/file_reading.h"
 #include "decoding/strict_decode.h"
@@ -62,6 +63,19 @@ static std::string undecodable_message(const std::string& export_name,
   return located_error(export_name, main.failure.line, what);
 }
 
+static void take_decoded(std::string_view bytes, const std::string& export_name,
+                         const std::string& candidate, std::string* text, DecodedExport* out,
+                         std::string* encoding) {
+  // The mark is not part of the text, whichever encoding carried it.
+  drop_byte_order_mark(text);
+  out->export_name = export_name;
+  out->text = std::move(*text);
+  out->encoding = candidate;
+  out->byte_count = bytes.size();
+  out->sha256 = sha256_of(bytes);
+  *encoding = candidate;
+}
+
 static bool decode_first_fitting(std::string_view bytes, const std::vector<std::string>& encodings,
                                  const std::string& export_name, DecodedExport* out,
                                  std::string* encoding, std::string* err) {
@@ -70,15 +84,19 @@ static bool decode_first_fitting(std::string_view bytes, const std::vector<std::
   for (const std::string& candidate : encodings) {
     DecodeFailure failure;
     if (decode_strictly(bytes, candidate, &text, &failure)) {
-      // The mark is not part of the text, whichever encoding carried it.
-      drop_byte_order_mark(&text);
-      out->export_name = export_name;
-      out->text = std::move(text);
-      *encoding = candidate;
+      take_decoded(bytes, export_name, candidate, &text, out, encoding);
       return true;
     }
     // A name the decoder does not know (uchardet's HZ-GB-2312) is as if it had not been given.
     if (!failure.unknown_encoding) failed.push_back({candidate, failure});
+  }
+  // UTF-16 without a byte-order mark is named by no detector answer and no candidate, and
+  // fails in every one of them; its shape gives it away.
+  const std::string utf16(unmarked_utf16(bytes));
+  DecodeFailure utf16_failure;
+  if (!utf16.empty() && decode_strictly(bytes, utf16, &text, &utf16_failure)) {
+    take_decoded(bytes, export_name, utf16, &text, out, encoding);
+    return true;
   }
   if (failed.empty()) {  // not met: the candidates always have decoders
     *err = located_error(export_name, 0, "no decoder for " + joined(encodings));

@@ -2,6 +2,7 @@
 // tried in order, each attempt strict.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,11 @@
 struct DecodedExport {
   std::string export_name;  // the name messages give the export
   std::string text;
+  // What the text was decoded from, as a report names it: the encoding, and the number and
+  // SHA-256 (lower-case hexadecimal) of exactly the bytes decoded.
+  std::string encoding{};
+  std::uint64_t byte_count = 0;
+  std::string sha256{};
 };
 
 // Reads the file at `path` once, detects its encoding and decodes it strictly; *encoding gets
@@ -23,7 +29,9 @@ bool decode_export_bytes(std::string_view bytes, const std::string& export_name,
                          DecodedExport* out, std::string* encoding, std::string* err);
 
 // Decodes `bytes` in the first of `encodings` that decodes them strictly, as decode_export()
-// does once it has chosen the encodings to try (see encodings_to_try()).
+// does once it has chosen the encodings to try (see encodings_to_try()). Where none does and
+// the bytes have the shape of UTF-16 without a byte-order mark (see unmarked_utf16()), they are
+// decoded as that.
 bool decode_in_first_encoding(std::string_view bytes, const std::vector<std::string>& encodings,
                               const std::string& export_name, DecodedExport* out,
                               std::string* encoding, std::string* err);

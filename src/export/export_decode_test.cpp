@@ -133,6 +133,38 @@ TEST(DecodeExport, ReadsJapaneseExportsInEachEncoding) {
   }
 }
 
+// UTF-16 without a byte-order mark fails in the detector's answer and in every candidate; its
+// ASCII characters, a zero byte beside each, tell the byte order. Japanese names whose units
+// hold a zero byte of their own (一 is U+4E00) are outnumbered.
+TEST(DecodeExport, Utf16WithoutAByteOrderMarkIsReadInTheOrderItsAsciiShows) {
+  const std::string text =
+      "\"関数\",\"ソース\",\"モジュール\",\"有効TP総数\"\r\n"
+      "初期化処理,一覧表示.c,画面制御,10\r\nTask_Update,通信.c,一般,3\r\n";
+  for (const std::string_view order : {"UTF-16LE", "UTF-16BE"}) {
+    std::string decoded;
+    EXPECT_EQ(decode_bytes(encoded(text, std::string(order)), &decoded), order);
+    EXPECT_EQ(decoded, text) << order;
+  }
+  // Without that shape the message is the one any undecodable export gets.
+  const struct {
+    std::string_view bytes;
+    std::string_view message;
+  } refused[] = {
+      // A lone surrogate: UTF-16LE's shape, but not UTF-16.
+      {"a\x00,\x00\xff\xdb\n\x00"sv,
+       "error: export.csv:1: byte 0xff at byte offset 4 cannot be decoded as UTF-8 (nor as EUC-JP:"
+       " line 1, byte 0xff at byte offset 4; nor as CP932: line 1, byte 0xff at byte offset 4)"},
+      // An odd number of bytes.
+      {"a\x00,\x00\xff\x30\n"sv,
+       "error: export.csv:1: byte 0xff at byte offset 4 cannot be decoded as UTF-8 (nor as EUC-JP:"
+       " line 1, byte 0xff at byte offset 4; nor as CP932: line 1, byte 0xff at byte offset 4)"},
+  };
+  for (const auto& r : refused) {
+    std::string decoded;
+    EXPECT_EQ(decode_bytes(r.bytes, &decoded), r.message);
+  }
+}
+
 TEST(DecodeExport, UndecodableExportsNameLineOffsetAndEncoding) {
   struct Case {
     std::string_view bytes;

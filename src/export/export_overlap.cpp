@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "base/sha256.h"
 #include "decoding/decode_output.h"
 #include "decoding/strict_decode.h"
 #include "export/encoding_detect.h"
@@ -82,15 +83,33 @@ bool start_detector(OverlappedExport* reading) {
   return start_thread(&reading->detector, run_detector, reading);
 }
 
+// The SHA-256 of the bytes the guess's attempts have read, each byte digested once: every
+// attempt reads the same chunks from the start, and one goes further than the last only
+// where that one failed, so the digest of the attempt that succeeds is the digest of it all.
+struct GuessDigest {
+  Sha256 digest;
+  std::uint64_t digested = 0;  // the bytes from the start digested so far
+};
+
+void digest_chunk(const LineChunks& chunks, std::string_view chunk, GuessDigest* digest) {
+  const std::uint64_t start = chunks.handed_out - chunk.size();
+  if (chunks.handed_out <= digest->digested) return;
+  sha256_add(&digest->digest, chunk.substr(static_cast<std::size_t>(digest->digested - start)));
+  digest->digested = chunks.handed_out;
+}
+
 // Decodes the bytes chunk by chunk in `encoding`, one of the Japanese candidates, appending to
-// *text. In all three a line feed is a character of its own and never part of another, so a
-// chunk ending after one decodes exactly as the same bytes do within the whole.
+// *text and digesting the bytes not yet digested. In all three a line feed is a character of
+// its own and never part of another, so a chunk ending after one decodes exactly as the same
+// bytes do within the whole.
 bool decode_in_chunks(const OverlappedExport& reading, const std::string& encoding,
-                      std::string* piece, std::string* text, bool* read_whole) {
+                      std::string* piece, std::string* text, GuessDigest* digest,
+                      bool* read_whole) {
   text->clear();
   LineChunks chunks = chunks_of(reading);
   std::string_view chunk;
   while (next_line_chunk(&chunks, &chunk)) {
+    digest_chunk(chunks, chunk, digest);
     DecodeFailure failure;
     if (!decode_strictly(chunk, encoding, piece, &failure)) return false;
     text->append(*piece);
@@ -138,10 +157,13 @@ bool guess_decode(OverlappedExport* reading, const std::string& export_name, Dec
   // never moves while the chunks' pieces are appended.
   start_output(&text, reading->size);
   std::string piece;
+  GuessDigest digest;
+  sha256_start(&digest.digest);
   for (std::string_view candidate : JAPANESE_CANDIDATES) {
     GuessAttempt attempt{std::string(candidate), false};
     bool read_whole = true;
-    attempt.decoded = decode_in_chunks(*reading, attempt.encoding, &piece, &text, &read_whole);
+    attempt.decoded =
+        decode_in_chunks(*reading, attempt.encoding, &piece, &text, &digest, &read_whole);
     // A file that could not be read whole says nothing of the encoding.
     if (!read_whole) return false;
     reading->attempts.push_back(attempt);
@@ -149,6 +171,9 @@ bool guess_decode(OverlappedExport* reading, const std::string& export_name, Dec
       drop_byte_order_mark(&text);
       out->export_name = export_name;
       out->text = std::move(text);
+      out->encoding = attempt.encoding;
+      out->byte_count = reading->size;
+      out->sha256 = sha256_hex(&digest.digest);
       return true;
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/sha256.h"
 #include "decoding/strict_decode.h"
 
 #include "export/encoding_detect.h"
@@ -33,6 +34,8 @@ struct OverlapCase {
 
 // Wherever the guess is confirmed, its encoding and text are those of decode_export(); it is
 // confirmed for every usual Japanese export, and refused where the detector's answer decides.
+// Either way the export's digest is that of all its bytes, also where the guess's attempts
+// stopped part way (CP932 read as UTF-8 and EUC-JP first).
 TEST(ExportOverlap, ConfirmedGuessIsTheOneThreadResult) {
   const std::string japanese = japanese_export(200);
   const OverlapCase cases[] = {
@@ -76,12 +79,20 @@ TEST(ExportOverlap, ConfirmedGuessIsTheOneThreadResult) {
       if (!decodes) continue;
       EXPECT_EQ(encoding, expected_encoding) << c.label;
       EXPECT_TRUE(fallback.text == expected.text) << c.label;
+      EXPECT_EQ(fallback.encoding, expected_encoding) << c.label;
+      EXPECT_EQ(fallback.sha256, sha256_of(c.bytes)) << c.label;
+      EXPECT_EQ(fallback.byte_count, c.bytes.size()) << c.label;
       continue;
     }
     EXPECT_TRUE(guessed_ok && decodes) << c.label;
     EXPECT_EQ(encoding, expected_encoding) << c.label;
     EXPECT_EQ(guessed.export_name, expected.export_name) << c.label;
     EXPECT_TRUE(guessed.text == expected.text) << c.label;
+    EXPECT_EQ(guessed.encoding, expected_encoding) << c.label;
+    EXPECT_EQ(guessed.sha256, sha256_of(c.bytes)) << c.label;
+    EXPECT_EQ(expected.sha256, sha256_of(c.bytes)) << c.label;
+    EXPECT_EQ(guessed.byte_count, c.bytes.size()) << c.label;
+    EXPECT_EQ(expected.byte_count, c.bytes.size()) << c.label;
   }
 }
 

@@ -9,7 +9,8 @@ bool summarise_export(ExportTable* table, ReportKind kind, ExportSummary* summar
                       std::string* err) {
   ExportRow row;
   RowReader reader;
-  for (std::size_t r = 0; read_next_row(*table, &reader, &row); ++r) {
+  std::size_t r = 0;
+  for (; read_next_row(*table, &reader, &row); ++r) {
     repair_tab_separated_row(&row);
     if (!walk_row(&summary->walk, &summary->store, &row, table->export_name, row_line(*table, r),
                   err)) {
@@ -19,6 +20,7 @@ bool summarise_export(ExportTable* table, ReportKind kind, ExportSummary* summar
     // large export's text and its records are not held at once.
     give_back_rows_read(table, &reader);
   }
+  summary->data_rows = r;
   RowWalk& walk = summary->walk;
   // A source map that outgrew the room it was given (a module larger than the one before it)
   // grew by doubling, so that forty sources may hold room for sixty-four records. That room is
@@ -55,6 +57,7 @@ bool summarise_export(ExportTable* table, ReportKind kind, ExportSummary* summar
     *err = located_error(table->export_name, 0, *err);
     return false;
   }
+  summary->project = add_up_project(walk);
   return true;
 }
 

@@ -32,17 +32,10 @@ static std::string count_error(const CountColumn& count, const CellValue& module
 
 static constexpr std::string_view NOT_A_COUNT = "is neither a whole number nor \"X\"";
 
-// A module total: the sum of the records' values that are not "X", absent while every record
-// so far marks the count "X". Absence is kept apart from the sum so that a sum that happens to
-// be -1 is still a sum.
-struct ModuleTotal {
-  std::int64_t sum = 0;
-  bool present = false;
-};
-
-// The module's four totals over all its source records.
+// Adds the module's source records into the four totals; `whose` names the total in messages
+// ("module's" or "project's").
 static bool add_up_module(const SourceMap& sources, const CellValue& module_in_messages,
-                          std::array<ModuleTotal, 4>* totals, std::string* err) {
+                          std::string_view whose, CountTotals* totals, std::string* err) {
   for (const auto& [src, record] : sources.entries) {
     for (std::size_t i = 0; i < std::size(COUNT_COLUMNS); ++i) {
       const CountColumn& count = COUNT_COLUMNS[i];
@@ -53,10 +46,11 @@ static bool add_up_module(const SourceMap& sources, const CellValue& module_in_m
         *err = count_error(count, module_in_messages, src, NOT_A_COUNT, value);
         return false;
       }
-      ModuleTotal& total = (*totals)[i];
+      CountTotal& total = (*totals)[i];
       if (!add_counts(total.sum, *number, &total.sum)) {
         *err = count_error(count, module_in_messages, src,
-                           "makes the module's total exceed the 64-bit range", value);
+                           "makes the " + std::string(whose) + " total exceed the 64-bit range",
+                           value);
         return false;
       }
       total.present = true;
@@ -67,14 +61,14 @@ static bool add_up_module(const SourceMap& sources, const CellValue& module_in_m
 
 // Coverage of a module: computed only when both totals are present and above 0, otherwise the
 // integer 0.
-static CellValue module_coverage(const ModuleTotal& passed, const ModuleTotal& total) {
+static CellValue module_coverage(const CountTotal& passed, const CountTotal& total) {
   if (!passed.present || !total.present || passed.sum <= 0 || total.sum <= 0) {
     return integer_cell(0);
   }
   return round1(real_cell(percent_ratio(passed.sum, total.sum)));
 }
 
-static CellValue total_cell(const ModuleTotal& total) {
+static CellValue total_cell(const CountTotal& total) {
   return integer_cell(total.present ? total.sum : ABSENT_TOTAL);
 }
 
@@ -84,33 +78,56 @@ static CellValue module_in_messages(ModuleTableKind table_kind, const CellValue&
   return table_kind == ModuleTableKind::unnamed ? text_cell("") : module_key;
 }
 
+// The cells of a module row after the module: the four totals, C0 and C1. A total absent
+// beside a present one shows as -1; "X" stands for the test points or branch routes where
+// both of their totals are absent.
+static std::array<CellValue, 6> total_cells(const CountTotals& totals) {
+  const CellValue c0 = module_coverage(totals[PASSED_TP], totals[EFFECTIVE_TP]);
+  const CellValue c1 = module_coverage(totals[PASSED_BRANCH_ROUTES], totals[BRANCH_ROUTES]);
+  const CellValue x_mark = text_cell(ABSENT_MARK);
+  const bool branches_absent =
+      !totals[BRANCH_ROUTES].present && !totals[PASSED_BRANCH_ROUTES].present;
+  const bool points_absent = !totals[EFFECTIVE_TP].present && !totals[PASSED_TP].present;
+  if (points_absent && branches_absent) return {x_mark, x_mark, x_mark, x_mark, c0, c1};
+  if (branches_absent) {
+    return {total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]), x_mark, x_mark, c0,
+            c1};
+  }
+  return {total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]),
+          total_cell(totals[BRANCH_ROUTES]), total_cell(totals[PASSED_BRANCH_ROUTES]), c0, c1};
+}
+
 bool add_module_rows(const ModuleTable& table, ModuleTableKind table_kind, CellRows* rows,
                      std::string* err) {
   for (const auto& [module_key, sources] : table.entries) {
-    std::array<ModuleTotal, 4> totals{};
-    if (!add_up_module(sources, module_in_messages(table_kind, module_key), &totals, err)) {
+    CountTotals totals{};
+    if (!add_up_module(sources, module_in_messages(table_kind, module_key), "module's", &totals,
+                       err)) {
       return false;
     }
     const CellValue shown =
         table_kind == ModuleTableKind::unnamed ? text_cell(NO_MODULE_MARK) : module_key;
-    const CellValue c0 = module_coverage(totals[PASSED_TP], totals[EFFECTIVE_TP]);
-    const CellValue c1 = module_coverage(totals[PASSED_BRANCH_ROUTES], totals[BRANCH_ROUTES]);
-    const CellValue x_mark = text_cell(ABSENT_MARK);
-    const bool branches_absent =
-        !totals[BRANCH_ROUTES].present && !totals[PASSED_BRANCH_ROUTES].present;
-    const bool points_absent = !totals[EFFECTIVE_TP].present && !totals[PASSED_TP].present;
-    if (points_absent && branches_absent) {
-      append_row(rows, {shown, x_mark, x_mark, x_mark, x_mark, c0, c1});
-    } else if (branches_absent) {
-      append_row(rows, {shown, total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]),
-                        x_mark, x_mark, c0, c1});
-    } else {
-      append_row(rows, {shown, total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]),
-                        total_cell(totals[BRANCH_ROUTES]),
-                        total_cell(totals[PASSED_BRANCH_ROUTES]), c0, c1});
-    }
+    const std::array<CellValue, 6> cells = total_cells(totals);
+    append_row(rows, {shown, cells[0], cells[1], cells[2], cells[3], cells[4], cells[5]});
   }
   return true;
+}
+
+ProjectTotals add_up_project(const RowWalk& walk) {
+  ProjectTotals totals;
+  for (const ModuleTableKind table_kind : {ModuleTableKind::named, ModuleTableKind::unnamed}) {
+    const ModuleTable& table =
+        table_kind == ModuleTableKind::named ? walk.named_modules : walk.unnamed_modules;
+    for (const auto& [module_key, sources] : table.entries) {
+      if (!add_up_module(sources, module_in_messages(table_kind, module_key), "project's",
+                         &totals.counts, &totals.undefined)) {
+        totals.counts = CountTotals{};
+        return totals;
+      }
+    }
+  }
+  totals.shown = total_cells(totals.counts);
+  return totals;
 }
 
 // Sets *coverage to passed × 100 / total, or to 0.0 when the total is "X" or 0. A total that is

@@ -2,6 +2,7 @@
 // and branch (C1) coverage.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,33 @@
 
 #include "summary/row_walk.h"
 #include "summary/summary_types.h"
+
+// A total of one count over several records: the sum of the values that are not "X", absent
+// while every record marks the count "X". Absence is kept apart from the sum so that a sum
+// that happens to be -1 is still a sum.
+struct CountTotal {
+  std::int64_t sum = 0;
+  bool present = false;
+};
+
+// The four totals in the order of COUNT_COLUMNS: effective and passed test points, branch
+// routes and passed branch routes.
+using CountTotals = std::array<CountTotal, 4>;
+
+// The whole project's totals, over every record of both module tables, and the six cells a
+// module row of those totals shows: the four counts, C0 and C1 (see add_module_rows()).
+struct ProjectTotals {
+  CountTotals counts{};
+  std::array<CellValue, 6> shown{};
+  // Why the totals have no defined value, naming the module, source, column and value: a count
+  // that is neither a whole number nor "X", or a total beyond the 64-bit range. Empty when
+  // they have one. A module report fails on such a count; the other kinds show it as it stands
+  // and only their totals are undefined.
+  std::string undefined;
+};
+
+// The totals of every record of both tables of `walk`.
+ProjectTotals add_up_project(const RowWalk& walk);
 
 // Which of the row walk's two module tables rows are made from.
 enum class ModuleTableKind : std::uint8_t { named, unnamed };

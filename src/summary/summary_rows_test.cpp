@@ -224,4 +224,49 @@ TEST(SummaryRows, FailsWhenAModuleTotalLeavesThe64BitRange) {
             "total exceed the 64-bit range, got \"1\"");
 }
 
+// The whole project's totals are a module row over every record, named and unnamed, whatever
+// the report shows; where a count defines no total, they are undefined and say why.
+TEST(SummaryRows, ProjectTotalsFollowTheModuleRowRuleOverEveryRecord) {
+  struct Case {
+    const char* name;
+    std::vector<ExportRow> rows;
+    Cells shown;
+    std::string undefined;
+  };
+  const Case cases[] = {
+      {"modules and rows without module add up",
+       {export_row(F, AC, A, I(80), I(23), I(8), I(7)),
+        export_row(F, AC, T("B"), I(10), I(10), X, I(1)),
+        export_row(F, BC, M(), I(10), I(5), I(2), I(1))},
+       {I(100), I(38), I(10), I(9), R(38.0), R(90.0)},
+       ""},
+      {"every count X", {export_row(F, AC, A, X, X, X, X)}, {X, X, X, X, I(0), I(0)}, ""},
+      {"branch counts all X",
+       {export_row(F, AC, A, I(3), I(2), X, X)},
+       {I(3), I(2), X, X, R(66.7), I(0)},
+       ""},
+      {"no rows", {}, {X, X, X, X, I(0), I(0)}, ""},
+      {"a missing count",
+       {export_row(F, AC, A, I(1), I(1), I(1), I(1)), export_row(F, BC, M(), I(1), M(), I(1), I(1))},
+       {M(), M(), M(), M(), M(), M()},
+       "passed test points (column 5) of module \"\", source \"b.c\" is neither a whole number "
+       "nor \"X\", got \"\""},
+      {"beyond 64 bits",
+       {export_row(F, AC, A, I(1), I(1), I(1), I(1)),
+        export_row(F, AC, T("B"), I(1), I(1), I(INT64_MAX), I(1))},
+       {M(), M(), M(), M(), M(), M()},
+       "branch routes (column 7) of module \"B\", source \"a.c\" makes the project's total "
+       "exceed the 64-bit range, got \"9223372036854775807\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Summary s;
+    ASSERT_TRUE(summarise(c.rows, ReportKind::exclusions_only, &s)) << s.err;
+    const ProjectTotals totals = add_up_project(s.walk);
+    EXPECT_EQ(kinds_and_texts(Cells(totals.shown.begin(), totals.shown.end())),
+              kinds_and_texts(c.shown));
+    EXPECT_EQ(totals.undefined, c.undefined);
+  }
+}
+
 }  // namespace
