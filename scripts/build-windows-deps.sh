@@ -33,7 +33,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev   # the cross compiler and the Windows API
   libz-mingw-w64-dev                                # zlib for QPDF, already built for mingw
   nasm                                              # libjpeg-turbo's SIMD code
-  m4                                                # nettle's assembly is made with m4
+  m4 autoconf                                       # nettle's assembly; its make runs autoheader
   cmake ninja-build pkg-config
   dpkg-dev                                          # apt-get source unpacks with dpkg-source
   wine64                                            # runs the .exe files here
@@ -41,7 +41,7 @@ PACKAGES=(
 # The packages whose versions change what is built, besides the sources themselves.
 KEYED_PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  mingw-w64-x86-64-dev libz-mingw-w64-dev cmake ninja-build nasm m4
+  mingw-w64-x86-64-dev libz-mingw-w64-dev cmake ninja-build nasm m4 autoconf
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

@@ -2,6 +2,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -47,9 +48,8 @@ std::string name_text(std::string_view name) {
   return text;
 }
 
-// The information dictionary's strings, all empty, in the order of their keys.
-const std::vector<std::string> INFO_STRINGS = {"", "", ""};
-constexpr std::string_view INFO = "<< /Author () /Subject () /Title () >>";
+// Author, Subject and Title, which the document information always has, empty unless set.
+constexpr std::string_view EMPTY_INFO_KEYS[] = {"/Author", "/Subject", "/Title"};
 
 std::string catalog_text(const ReportDocument& doc) {
   PdfEntries entries = {{"/Type", "/Catalog"}, {"/Pages", reference_text(doc.pages)}};
@@ -57,6 +57,7 @@ std::string catalog_text(const ReportDocument& doc) {
     entries.emplace_back("/Outlines", reference_text(doc.outlines));
     entries.emplace_back("/PageMode", "/UseOutlines");
   }
+  if (doc.metadata != 0) entries.emplace_back("/Metadata", reference_text(doc.metadata));
   return dictionary_text(std::move(entries));
 }
 
@@ -142,7 +143,7 @@ bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string
     if (doc->to_unicode != 0) {
       *held_stream_data(&doc->objects, doc->to_unicode) = to_unicode_cmap(doc->drawn_codes);
     }
-    const PdfTrailer trailer{doc->catalog, doc->info, INFO_STRINGS};
+    const PdfTrailer trailer{doc->catalog, doc->info, doc->info_strings};
     write_pdf_objects(doc->objects, trailer, SpooledStreams{doc->spool.get(), &doc->page_extents},
                       file, memory);
     return true;
@@ -218,12 +219,57 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
     // Their texts are made when the document is written (write_pdf()).
     doc->catalog = add_object(&objects, "");
     doc->pages = add_object(&objects, "");
-    doc->info = add_object(&objects, INFO);
+    doc->info = add_object(&objects, "");
     doc->resources = add_object(&objects, resources_text(0));
     doc->page_box = page_box();
-    return true;
   } catch (const std::exception& e) {
     *err = report_failure(file_name, "cannot create the report document", e.what());
+    return false;
+  }
+  return set_document_information(doc, {}, err);
+}
+
+bool set_document_information(ReportDocument* doc, const std::vector<InfoEntry>& entries,
+                              std::string* err) {
+  try {
+    std::vector<InfoEntry> all;
+    for (const std::string_view key : EMPTY_INFO_KEYS) all.push_back({std::string(key), ""});
+    for (const InfoEntry& entry : entries) {
+      auto same = std::find_if(all.begin(), all.end(),
+                               [&](const InfoEntry& known) { return known.key == entry.key; });
+      if (same == all.end()) {
+        all.push_back(entry);
+      } else {
+        same->value = entry.value;
+      }
+    }
+    std::sort(all.begin(), all.end(),
+              [](const InfoEntry& a, const InfoEntry& b) { return a.key < b.key; });
+    PdfEntries texts;
+    doc->info_strings.clear();
+    for (const InfoEntry& entry : all) {
+      QPDFObjectHandle string = QPDFObjectHandle::newUnicodeString(entry.value);
+      texts.emplace_back(entry.key, string.unparse());
+      doc->info_strings.push_back(string.getStringValue());
+    }
+    replace_object_text(&doc->objects, doc->info, dictionary_text(std::move(texts)));
+    return true;
+  } catch (const std::exception& e) {
+    *err = report_failure(doc->file_name, "cannot create the report document", e.what());
+    return false;
+  }
+}
+
+bool set_document_metadata(ReportDocument* doc, std::string_view xmp, std::string* err) {
+  try {
+    if (doc->metadata == 0) {
+      doc->metadata = add_stream(&doc->objects, "<< /Subtype /XML /Type /Metadata >>",
+                                 StreamSource::held_plain, 0);
+    }
+    held_stream_data(&doc->objects, doc->metadata)->assign(xmp);
+    return true;
+  } catch (const std::exception& e) {
+    *err = report_failure(doc->file_name, "cannot create the report document", e.what());
     return false;
   }
 }

@@ -49,6 +49,10 @@ struct ReportDocument {
   std::uint32_t resources = 0;  // one resource dictionary shared by every page
   std::uint32_t to_unicode = 0;  // the font's /ToUnicode stream, filled when the file is written
   std::uint32_t outlines = 0;   // the outline's root; 0 without an outline
+  std::uint32_t metadata = 0;   // the catalog's XMP metadata stream; 0 without one
+  // The information dictionary's string values in the order of their keys, which the file's
+  // /ID is derived from.
+  std::vector<std::string> info_strings;
   std::vector<std::uint32_t> page_objects;  // by page ended, from 0
   std::string page_box;  // the MediaBox as text
   DrawnCodes drawn_codes;  // every code drawn so far, which that map lists
@@ -65,6 +69,22 @@ struct ReportDocument {
 // Creates the document for the file `file_name`: empty Author, Title and Subject, no pages.
 // Nothing is written to disk. Returns false with a message when memory runs out.
 bool create_document(ReportDocument* doc, const std::string& file_name, std::string* err);
+
+// A text entry of the document information: its key (a name, with its slash) and its value
+// in UTF-8.
+struct InfoEntry {
+  std::string key;
+  std::string value;
+};
+
+// Makes the document information Author, Title and Subject, all empty, and `entries`; a key
+// of `entries` replaces one of those three. Returns false with a message when memory runs out.
+bool set_document_information(ReportDocument* doc, const std::vector<InfoEntry>& entries,
+                              std::string* err);
+
+// Gives the catalog an XMP metadata stream holding `xmp`, written uncompressed as readers look
+// for it. Returns false with a message when memory runs out.
+bool set_document_metadata(ReportDocument* doc, std::string_view xmp, std::string* err);
 
 // Adds the font HeiseiKakuGo-W5 (not embedded, UniJIS-UCS2-H, with its widths and a ToUnicode
 // map of the codes drawn, filled in when the document is written) to the shared resources.

@@ -52,7 +52,7 @@ std::uint32_t add_stream(PdfObjects* objects, std::string_view dictionary, Strea
   PdfObject object = stored_text(objects, dictionary);
   object.stream = source;
   object.data_index = data_index;
-  if (source == StreamSource::held) {
+  if (source == StreamSource::held || source == StreamSource::held_plain) {
     object.data_index = static_cast<std::uint32_t>(objects->held_data.size());
     objects->held_data.emplace_back();
   }
@@ -69,7 +69,7 @@ void replace_object_text(PdfObjects* objects, std::uint32_t number, std::string_
 
 std::string* held_stream_data(PdfObjects* objects, std::uint32_t number) {
   const PdfObject& object = object_numbered(objects, number);
-  if (object.stream != StreamSource::held) {
+  if (object.stream != StreamSource::held && object.stream != StreamSource::held_plain) {
     throw std::logic_error("PDF object " + std::to_string(number) + " holds no stream data");
   }
   return &objects->held_data[object.data_index];

@@ -20,10 +20,11 @@ inline constexpr char REFERENCE_MARK = '\x01';
 inline constexpr char REFERENCE_END = '\x02';
 
 // Where a stream's data comes from. `held` data is kept here as it is, and the writer
-// compresses it (its dictionary names no filter); `spooled` data is a page's content, already
-// compressed and set aside, found by its index among the extents given to the writer (its
-// dictionary names the filter it was compressed with).
-enum class StreamSource : std::uint8_t { none, held, spooled };
+// compresses it (its dictionary names no filter); `held_plain` likewise, written as it stands,
+// for data that readers look for uncompressed (XMP metadata); `spooled` data is a page's
+// content, already compressed and set aside, found by its index among the extents given to the
+// writer (its dictionary names the filter it was compressed with).
+enum class StreamSource : std::uint8_t { none, held, held_plain, spooled };
 
 struct PdfObject {
   std::uint32_t text_block = 0;

@@ -239,7 +239,8 @@ std::string_view spooled_data(Writing* w, std::uint32_t index) {
   return std::string_view(w->window).substr(extent.offset - w->window_offset, extent.size);
 }
 
-// A stream outside the object streams: held data compressed here, spooled data as it is.
+// A stream outside the object streams: held data compressed here, plain held data and spooled
+// data as they are.
 void write_stream(Writing* w, std::uint32_t number) {
   const PdfObject& object = w->objects.objects[number - 1];
   std::string packed;
@@ -247,6 +248,8 @@ void write_stream(Writing* w, std::uint32_t number) {
   if (object.stream == StreamSource::held) {
     packed = compressed(w->objects.held_data.at(object.data_index));
     data = packed;
+  } else if (object.stream == StreamSource::held_plain) {
+    data = w->objects.held_data.at(object.data_index);
   } else {
     data = spooled_data(w, object.data_index);
   }

@@ -1,5 +1,8 @@
 #include "run/command_line.h"
 
+#include <optional>
+
+#include "base/located_error.h"
 #include "run/file_names.h"
 
 namespace {
@@ -9,6 +12,104 @@ constexpr std::string_view WHOLE_ANALYSIS_MODE = "0";
 constexpr std::string_view MULTIPLE_ANALYSIS_MODE = "1";
 constexpr std::string_view MODULE_REPORT_KIND = "m";
 constexpr std::string_view SOURCE_REPORT_KIND = "s";
+constexpr std::string_view OPTION_START = "--";
+constexpr std::string_view END_OF_OPTIONS = "--";
+
+const OptionSpec* option_named(std::string_view name) {
+  for (const OptionSpec& option : OPTIONS) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+CommandLine usage_error(std::string what) {
+  CommandLine line;
+  line.use = CommandLineUse::usage_error;
+  line.error = std::move(what);
+  return line;
+}
+
+// The options' values once read; a value given twice is refused, so that a command line
+// never says two things at once.
+struct OptionValues {
+  std::optional<std::string> export_file;
+  bool help = false;
+  bool version = false;
+};
+
+// Stores one option's value; false with *err when it cannot be taken.
+bool take_option(const OptionSpec& option, const std::string& value, OptionValues* values,
+                 std::string* err) {
+  if (option.name == "--export") {
+    if (values->export_file) {
+      *err = "option " + quoted_value(option.name) + " is given twice";
+      return false;
+    }
+    if (value.empty()) {
+      *err = "option " + quoted_value(option.name) + " needs a non-empty " +
+             std::string(option.value_name);
+      return false;
+    }
+    values->export_file = value;
+  } else if (option.name == "--help") {
+    values->help = true;
+  } else if (option.name == "--version") {
+    values->version = true;
+  }
+  return true;
+}
+
+CommandLine read_options(const std::vector<std::string>& args) {
+  OptionValues values;
+  std::size_t next = 0;
+  std::string err;
+  while (next < args.size()) {
+    const std::string& arg = args[next];
+    if (arg == END_OF_OPTIONS) {
+      ++next;
+      break;
+    }
+    if (!arg.starts_with(OPTION_START)) break;
+    ++next;
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const OptionSpec* option = option_named(name);
+    if (option == nullptr) return usage_error("unknown option " + quoted_value(name));
+    std::string value;
+    if (option->value_name.empty()) {
+      if (equals != std::string::npos) {
+        return usage_error("option " + quoted_value(name) + " takes no value");
+      }
+    } else if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (next < args.size()) {
+      value = args[next++];
+    } else {
+      return usage_error("option " + quoted_value(name) + " needs a value, " +
+                         std::string(option->value_name));
+    }
+    if (!take_option(*option, value, &values, &err)) return usage_error(err);
+  }
+  CommandLine line;
+  if (values.help || values.version) {
+    line.use = values.help ? CommandLineUse::help : CommandLineUse::version;
+    return line;
+  }
+  const std::vector<std::string> arguments(args.begin() + static_cast<std::ptrdiff_t>(next),
+                                           args.end());
+  if (arguments.size() != ARGUMENT_COUNT) {
+    return usage_error("ANALYSIS, KIND and PROJECT must follow the options: " +
+                       std::to_string(arguments.size()) + " argument" +
+                       (arguments.size() == 1 ? "" : "s") + " given");
+  }
+  line.plan = plan_run(arguments);
+  if (values.export_file) {
+    line.plan.settings.export_file = *values.export_file;
+    // No analysis is run, so none is announced.
+    line.plan.announcement = {};
+  }
+  return line;
+}
 
 }  // namespace
 
@@ -39,9 +140,40 @@ RunPlan plan_run(const std::vector<std::string>& args) {
   return plan;
 }
 
-InfoRequest info_request(const std::vector<std::string>& args) {
-  if (args.size() != 1) return InfoRequest::none;
-  if (args[0] == "--help") return InfoRequest::help;
-  if (args[0] == "--version") return InfoRequest::version;
-  return InfoRequest::none;
+CommandLine read_command_line(const std::vector<std::string>& args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
+    CommandLine line;
+    line.use = args[0] == "--help" ? CommandLineUse::help : CommandLineUse::version;
+    return line;
+  }
+  if (!args.empty() && args[0].starts_with(OPTION_START)) return read_options(args);
+  CommandLine line;
+  line.plan = plan_run(args);
+  return line;
+}
+
+std::string usage_text() {
+  std::string text =
+      "usage: covreport [OPTION]... ANALYSIS KIND PROJECT\n"
+      "\n"
+      "Has ZelcovCmd analyse and export the coverage of the current project, and writes the PDF\n"
+      "coverage report into the working folder.\n"
+      "\n"
+      "  ANALYSIS  0: whole analysis, 1: multiple analysis, anything else: no analysis\n"
+      "  KIND      m: a row per module, s: a row per source file, anything else: exclusions only\n"
+      "  PROJECT   path of the project file (folders separated by backslashes); its last piece\n"
+      "            names the export and the report\n"
+      "\n"
+      "Options, before the three arguments (\"--\" ends them):\n";
+  for (const OptionSpec& option : OPTIONS) {
+    std::string head = "  " + std::string(option.name);
+    if (!option.value_name.empty()) head += " " + std::string(option.value_name);
+    text += head + "\n      " + std::string(option.help) + "\n";
+  }
+  text +=
+      "\n"
+      "Without options, any number of arguments other than three is ignored: a whole analysis\n"
+      "and a source report of undefine.zlcprj. SOURCE_DATE_EPOCH, where set, is the time the\n"
+      "report is dated (seconds since 1970-01-01 00:00:00 UTC).\n";
+  return text;
 }

@@ -1,5 +1,10 @@
-// The command line: three arguments (analysis mode, report kind, project path), or anything
-// else, which counts as none.
+// The command line: `covreport [OPTION]... ANALYSIS KIND PROJECT`.
+//
+// Without options it is the three arguments (analysis mode, report kind, project path), or
+// anything else, which counts as none; `--help` or `--version` alone print and start nothing.
+// A command line whose first argument begins with "--" has options: they stand before the three
+// arguments, "--" ends them, and then exactly three arguments must follow; an unknown option, a
+// missing or malformed value or another number of arguments is a usage error.
 #pragma once
 
 #include <string>
@@ -14,20 +19,46 @@ struct RunPlan {
   std::string_view announcement;  // progress line before the analysis; empty when none
 };
 
-// What a single argument asks instead of a run.
-enum class InfoRequest { none, help, version };
-
 inline constexpr std::string_view NO_ARGUMENTS_MESSAGE = "引数無しall解析";
 inline constexpr std::string_view WHOLE_ANALYSIS_MESSAGE = "all解析";
 inline constexpr std::string_view MULTIPLE_ANALYSIS_MESSAGE = "multiple解析";
 inline constexpr std::string_view EXPORT_MESSAGE = "エクスポート";
 
-// The settings and progress line that the arguments (program name excluded) give.
+// One option: its name, the name of its value (empty for none) and its line of help. The
+// parser and the usage text both read OPTIONS.
+struct OptionSpec {
+  std::string_view name;
+  std::string_view value_name;
+  std::string_view help;
+};
+
+inline constexpr OptionSpec OPTIONS[] = {
+    {"--export", "FILE",
+     "make the report from FILE, an export already on disk, without starting the coverage tool;"
+     " ANALYSIS then states the analysis the export came from"},
+    {"--help", "", "print this help and exit"},
+    {"--version", "", "print the version and exit"},
+};
+
+// What the command line asks for.
+enum class CommandLineUse { run, help, version, usage_error };
+
+struct CommandLine {
+  CommandLineUse use = CommandLineUse::run;
+  RunPlan plan;       // for `run`
+  std::string error;  // for `usage_error`: what is wrong, naming the argument
+};
+
+// Reads the arguments (program name excluded).
+CommandLine read_command_line(const std::vector<std::string>& args);
+
+// The usage text, the options listed from OPTIONS.
+std::string usage_text();
+
+// The settings and progress line that the three arguments give, or the defaults for any other
+// number of arguments.
 RunPlan plan_run(const std::vector<std::string>& args);
 
 // The report kind the second argument names: "m" a row per module, "s" a row per source file,
 // any other text (compared exactly) no summary.
 ReportKind report_kind_from_argument(std::string_view argument);
-
-// help or version for exactly one argument "--help" or "--version"; none otherwise.
-InfoRequest info_request(const std::vector<std::string>& args);

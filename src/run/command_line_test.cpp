@@ -60,12 +60,73 @@ TEST(CommandLine, ReportKindIsComparedExactly) {
   }
 }
 
-TEST(CommandLine, HelpAndVersionOnlyAsTheSoleArgument) {
-  EXPECT_EQ(info_request({"--help"}), InfoRequest::help);
-  EXPECT_EQ(info_request({"--version"}), InfoRequest::version);
-  EXPECT_EQ(info_request({"--help", "x"}), InfoRequest::none);
-  EXPECT_EQ(info_request({"-h"}), InfoRequest::none);
-  EXPECT_EQ(info_request({}), InfoRequest::none);
+// Without options the old rules hold, --help and --version alone included; a first argument
+// beginning with "--" starts the options, which then need exactly three arguments after them.
+TEST(CommandLine, OptionsStandBeforeTheThreeArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    CommandLineUse use;
+    std::string detail;  // the export file for a run, the message for a usage error
+    std::string_view announcement = {};
+  };
+  const Case cases[] = {
+      {{"--help"}, CommandLineUse::help, ""},
+      {{"--version"}, CommandLineUse::version, ""},
+      {{"--help", "x"}, CommandLineUse::help, ""},
+      {{"--export", "a.csv", "--version"}, CommandLineUse::version, ""},
+      {{"-h"}, CommandLineUse::run, "", NO_ARGUMENTS_MESSAGE},
+      {{}, CommandLineUse::run, "", NO_ARGUMENTS_MESSAGE},
+      {{"0", "--export", "x"}, CommandLineUse::run, "", WHOLE_ANALYSIS_MESSAGE},
+      {{"--export", "kept/engine.csv", "0", "s", "engine.zlcprj"}, CommandLineUse::run,
+       "kept/engine.csv"},
+      {{"--export=C:\\kept\\engine.csv", "1", "m", "engine.zlcprj"}, CommandLineUse::run,
+       "C:\\kept\\engine.csv"},
+      {{"--", "0", "s", "engine.zlcprj"}, CommandLineUse::run, "", WHOLE_ANALYSIS_MESSAGE},
+      {{"--export", "--", "0", "s", "p"}, CommandLineUse::run, "--"},
+      {{"--export", "e.csv", "--", "--0", "s", "p"}, CommandLineUse::run, "e.csv"},
+      {{"--exports", "e.csv", "0", "s", "p"}, CommandLineUse::usage_error,
+       "unknown option \"--exports\""},
+      {{"--export"}, CommandLineUse::usage_error,
+       "option \"--export\" needs a value, FILE"},
+      {{"--export="}, CommandLineUse::usage_error,
+       "option \"--export\" needs a non-empty FILE"},
+      {{"--export", "a", "--export", "b", "0", "s", "p"}, CommandLineUse::usage_error,
+       "option \"--export\" is given twice"},
+      {{"--help=yes"}, CommandLineUse::usage_error, "option \"--help\" takes no value"},
+      {{"--export", "e.csv", "0", "s"}, CommandLineUse::usage_error,
+       "ANALYSIS, KIND and PROJECT must follow the options: 2 arguments given"},
+      {{"--export", "e.csv", "0", "s", "p", "x"}, CommandLineUse::usage_error,
+       "ANALYSIS, KIND and PROJECT must follow the options: 4 arguments given"},
+      {{"--"}, CommandLineUse::usage_error,
+       "ANALYSIS, KIND and PROJECT must follow the options: 0 arguments given"},
+      {{"--export", "e.csv", "--x", "s", "p"}, CommandLineUse::usage_error,
+       "unknown option \"--x\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLine line = read_command_line(c.args);
+    EXPECT_EQ(line.use, c.use);
+    if (c.use == CommandLineUse::usage_error) {
+      EXPECT_EQ(line.error, c.detail);
+    }
+    if (c.use != CommandLineUse::run) continue;
+    EXPECT_EQ(line.plan.settings.export_file, c.detail);
+    EXPECT_EQ(line.plan.announcement, c.announcement);
+  }
+  // With an export on disk the three arguments name the report as usual.
+  const RunSettings settings =
+      read_command_line({"--export", "k.csv", "1", "m", "C:\\w\\engine.zlcprj"}).plan.settings;
+  EXPECT_EQ(settings.analysis, AnalysisKind::multiple);
+  EXPECT_EQ(settings.report_kind, ReportKind::module);
+  EXPECT_EQ(settings.project_file_name, "engine.zlcprj");
+}
+
+// The usage lists every option the parser reads.
+TEST(CommandLine, UsageListsEveryOption) {
+  const std::string usage = usage_text();
+  for (const OptionSpec& option : OPTIONS) {
+    EXPECT_NE(usage.find("  " + std::string(option.name)), std::string::npos) << option.name;
+  }
 }
 
 }  // namespace

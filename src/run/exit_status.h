@@ -5,4 +5,5 @@ enum class ExitStatus : int {
   ok = 0,           // the report was saved
   run_failed = 1,   // the export could not be read or summarised, or the report not written
   tool_failed = 2,  // the coverage tool could not be started, failed or was killed
+  usage_error = 3,  // the options or arguments, or SOURCE_DATE_EPOCH, are malformed
 };

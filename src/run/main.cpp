@@ -10,6 +10,7 @@
 
 #include "os/command_line.h"
 #include "os/console.h"
+#include "os/environment.h"
 #include "os/memory_advice.h"
 #include "os/thread.h"
 #include "run/command_line.h"
@@ -19,20 +20,6 @@
 #include "run/tool_call.h"
 
 namespace {
-
-constexpr std::string_view USAGE =
-    "usage: covreport ANALYSIS KIND PROJECT\n"
-    "\n"
-    "Has ZelcovCmd analyse and export the coverage of the current project, and writes the PDF\n"
-    "coverage report into the working folder.\n"
-    "\n"
-    "  ANALYSIS  0: whole analysis, 1: multiple analysis, anything else: no analysis\n"
-    "  KIND      m: a row per module, s: a row per source file, anything else: exclusions only\n"
-    "  PROJECT   path of the project file (folders separated by backslashes); its last piece\n"
-    "            names the export and the report\n"
-    "\n"
-    "With any other number of arguments, all are ignored: a whole analysis and a source report\n"
-    "of undefine.zlcprj.\n";
 
 // Progress lines go out at once: the coverage tool writes to the same console.
 void progress(std::string_view line) {
@@ -44,32 +31,56 @@ int fail(ExitStatus status, const std::string& message) {
   return static_cast<int>(status);
 }
 
+int usage_error(const std::string& what) {
+  write_console(ConsoleStream::error, "covreport: error: " + what + "\n\n" + usage_text());
+  return static_cast<int>(ExitStatus::usage_error);
+}
+
+// The instant that dates the report: SOURCE_DATE_EPOCH's where it is set, else the clock's
+// reading now. False with a message when the variable is malformed.
+bool run_instant(std::chrono::sys_seconds* instant, std::string* err) {
+  std::string value;
+  if (environment_variable(std::string(SOURCE_DATE_EPOCH), &value)) {
+    return instant_from_source_date_epoch(value, instant, err);
+  }
+  *instant = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  return true;
+}
+
 int run(const std::vector<std::string>& args) {
-  switch (info_request(args)) {
-    case InfoRequest::help:
-      write_console(ConsoleStream::output, USAGE);
+  const CommandLine line = read_command_line(args);
+  switch (line.use) {
+    case CommandLineUse::help:
+      write_console(ConsoleStream::output, usage_text());
       return static_cast<int>(ExitStatus::ok);
-    case InfoRequest::version:
+    case CommandLineUse::version:
       write_console(ConsoleStream::output, std::string("covreport ") + COVREPORT_VERSION + "\n");
       return static_cast<int>(ExitStatus::ok);
-    case InfoRequest::none:
+    case CommandLineUse::usage_error:
+      return usage_error(line.error);
+    case CommandLineUse::run:
       break;
   }
-  const RunPlan plan = plan_run(args);
-  const RunSettings& settings = plan.settings;
+  const RunSettings& settings = line.plan.settings;
   std::string err;
-  if (!plan.announcement.empty()) progress(plan.announcement);
-  if (settings.analysis != AnalysisKind::none) {
-    const char* kind = settings.analysis == AnalysisKind::multiple ? "multiple" : "all";
-    if (!run_coverage_tool({"-analyze", kind}, &err)) return fail(ExitStatus::tool_failed, err);
+  // A malformed SOURCE_DATE_EPOCH is refused before anything is started.
+  std::chrono::sys_seconds instant;
+  if (!run_instant(&instant, &err)) return fail(ExitStatus::usage_error, err);
+  if (!line.plan.announcement.empty()) progress(line.plan.announcement);
+  if (settings.export_file.empty()) {
+    if (settings.analysis != AnalysisKind::none) {
+      const char* kind = settings.analysis == AnalysisKind::multiple ? "multiple" : "all";
+      if (!run_coverage_tool({"-analyze", kind}, &err)) return fail(ExitStatus::tool_failed, err);
+    }
+    progress(EXPORT_MESSAGE);
+    if (!run_coverage_tool({"-export", "coverage", settings.export_csv_name}, &err)) {
+      return fail(ExitStatus::tool_failed, err);
+    }
+    // The clock is read only after the tool has finished: an analysis that runs past midnight
+    // in JST stamps the report with the later day.
+    if (!run_instant(&instant, &err)) return fail(ExitStatus::usage_error, err);
   }
-  progress(EXPORT_MESSAGE);
-  if (!run_coverage_tool({"-export", "coverage", settings.export_csv_name}, &err)) {
-    return fail(ExitStatus::tool_failed, err);
-  }
-  // The clock is read only after the tool has finished: an analysis that runs past midnight
-  // in JST stamps the report with the later day.
-  const RunDates dates = jst_dates(std::chrono::system_clock::now());
+  const RunDates dates = jst_dates(instant);
   std::string encoding;
   // What the reading says of the export's lines comes out once the run is over, before any
   // error: nothing else is written meanwhile.

@@ -18,9 +18,35 @@
 
 namespace {
 
+std::string total_text(const ProjectTotals& totals, const CellValue& cell) {
+  return totals.undefined.empty() ? display_text(cell) : "undefined: " + totals.undefined;
+}
+
+// The job's provenance with the facts of the export read and of its summary.
+ReportProvenance provenance_of(const ReportJob& job, const DecodedExport& decoded,
+                               const ExportSummary& summary) {
+  ReportProvenance provenance = job.provenance;
+  provenance.export_size = std::to_string(decoded.byte_count);
+  provenance.export_sha256 = decoded.sha256;
+  provenance.export_encoding = decoded.encoding;
+  provenance.export_data_rows = std::to_string(summary.data_rows);
+  const ProjectTotals& totals = summary.project;
+  provenance.effective_tp = total_text(totals, totals.shown[0]);
+  provenance.passed_tp = total_text(totals, totals.shown[1]);
+  provenance.branch_routes = total_text(totals, totals.shown[2]);
+  provenance.passed_branch_routes = total_text(totals, totals.shown[3]);
+  provenance.c0 = total_text(totals, totals.shown[4]);
+  provenance.c1 = total_text(totals, totals.shown[5]);
+  return provenance;
+}
+
 // The table, the summary and the pages drawn from them; *outline receives the outline's entries.
 bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, ReportDocument* doc,
                           std::vector<OutlineEntry>* outline, std::string* err) {
+  DecodedExport facts;  // what the text was decoded from, without the text
+  facts.encoding = decoded.encoding;
+  facts.byte_count = decoded.byte_count;
+  facts.sha256 = decoded.sha256;
   ExportTable table;
   if (!read_export_table_lean(std::move(decoded), &table, err)) return false;
   ExportSummary summary;
@@ -35,6 +61,7 @@ bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, ReportDoc
   give_back_free_heap();
   make_no_more_huge_pages();
   return create_document(doc, job.report_path, err) &&
+         set_document_provenance(doc, provenance_of(job, facts, summary), err) &&
          draw_report_pages(doc, job.kind, job.heading, summary, export_name, outline, err);
 }
 
@@ -115,12 +142,50 @@ bool draw_overlapped_writing(const ReportJob& job, const ExportSource& source, s
   return draw_in_sequence(job, source, out, doc, encoding, err);
 }
 
+std::string_view report_kind_text(ReportKind kind) {
+  switch (kind) {
+    case ReportKind::module:
+      return "module";
+    case ReportKind::source:
+      return "source";
+    case ReportKind::exclusions_only:
+      break;
+  }
+  return "exclusions only";
+}
+
+std::string_view analysis_text(AnalysisKind analysis) {
+  switch (analysis) {
+    case AnalysisKind::whole:
+      return "all";
+    case AnalysisKind::multiple:
+      return "multiple";
+    case AnalysisKind::none:
+      break;
+  }
+  return "none";
+}
+
 }  // namespace
 
+std::string file_name_of(std::string_view path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+}
+
 ReportJob report_job(const RunSettings& settings, const RunDates& dates) {
-  return ReportJob{settings.export_csv_name, settings.export_csv_name,
-                   report_file_name(settings, dates), settings.report_kind,
-                   PageHeading{dates.page_date, settings.project_file_name}};
+  const std::string& export_path =
+      settings.export_file.empty() ? settings.export_csv_name : settings.export_file;
+  ReportJob job{export_path, export_path, report_file_name(settings, dates), settings.report_kind,
+                PageHeading{dates.page_date, settings.project_file_name}, ReportProvenance{}};
+  ReportProvenance& provenance = job.provenance;
+  provenance.producer = std::string("covreport ") + COVREPORT_VERSION;
+  provenance.pdf_date = dates.pdf_date;
+  provenance.xmp_date = dates.xmp_date;
+  provenance.export_file_name = file_name_of(export_path);
+  provenance.report_kind = report_kind_text(settings.report_kind);
+  provenance.analysis = analysis_text(settings.analysis);
+  return job;
 }
 
 bool draw_in_sequence(const ReportJob& job, const ExportSource& source, std::ostream& out,

@@ -8,20 +8,28 @@
 
 #include "report/page_composition.h"
 #include "report/pdf_document.h"
+#include "report/report_metadata.h"
 #include "run/run_clock.h"
 #include "run/run_settings.h"
 
 // What the report shows and where it goes, fixed before the export is read.
 struct ReportJob {
-  std::string export_path;  // the export, relative to the working folder
+  std::string export_path;  // the export, relative to the working folder or absolute
   std::string export_name;  // the export as messages name it
   std::string report_path;  // the report, relative to the working folder
   ReportKind kind = ReportKind::source;
   PageHeading heading;
+  // What the report states of its making; the export's own facts and the totals are added as
+  // the export is read and summarised.
+  ReportProvenance provenance;
 };
 
 // The job of a run with these settings, dated `dates`.
 ReportJob report_job(const RunSettings& settings, const RunDates& dates);
+
+// The last piece of a path, after its last slash or backslash on every system, so that a
+// report names the same export alike wherever it was made.
+std::string file_name_of(std::string_view path);
 
 // Where the export's bytes come from: the file at the job's export path, or memory.
 struct ExportSource {

@@ -15,4 +15,7 @@ struct RunSettings {
   ReportKind report_kind = ReportKind::source;
   std::string project_file_name = "undefine.zlcprj";  // last backslash-separated piece of the path
   std::string export_csv_name = "undefine.csv";  // project_file_name with "zlcprj" -> "csv"
+  // --export: an export already on disk to make the report from, the coverage tool not started;
+  // empty for the usual run, where the tool exports export_csv_name.
+  std::string export_file;
 };

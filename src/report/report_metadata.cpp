@@ -1,0 +1,170 @@
+#include "report/report_metadata.h"
+
+#include <cstdint>
+
+namespace {
+
+// Appends the code point `code` as UTF-8.
+void append_utf8(char32_t code, std::string* out) {
+  if (code < 0x80) {
+    out->push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+// The code point of the UTF-8 sequence at text[*at], with *at moved past it; U+FFFD for a byte
+// that starts no well-formed sequence (RFC 3629), *at then moved past that byte alone.
+char32_t next_code_point(std::string_view text, std::size_t* at) {
+  constexpr char32_t REPLACEMENT = 0xFFFD;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(*at);
+  std::size_t length = 0;
+  char32_t code = 0;
+  char32_t least = 0;
+  if (lead < 0x80) {
+    ++*at;
+    return lead;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07, least = 0x10000;
+  } else {
+    ++*at;
+    return REPLACEMENT;
+  }
+  if (*at + length > text.size()) {
+    ++*at;
+    return REPLACEMENT;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(*at + i) & 0xC0) != 0x80) {
+      ++*at;
+      return REPLACEMENT;
+    }
+    code = (code << 6) | (byte(*at + i) & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    ++*at;
+    return REPLACEMENT;
+  }
+  *at += length;
+  return code;
+}
+
+// True for the characters XML 1.0 allows in a document.
+bool allowed_in_xml(char32_t code) {
+  return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+         (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// `text` as XML character data: markup escaped, and what XML cannot hold (bytes that are not
+// UTF-8, control characters; a file name on Linux may have either) as U+FFFD.
+std::string xml_text(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t code = next_code_point(text, &at);
+    if (!allowed_in_xml(code)) code = 0xFFFD;
+    switch (code) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '\r':  // kept as a carriage return, which a parser would make a line feed
+        out += "&#xD;";
+        break;
+      default:
+        append_utf8(code, &out);
+    }
+  }
+  return out;
+}
+
+void append_property(std::string_view name, std::string_view value, std::string* out) {
+  *out += "   <";
+  *out += name;
+  *out += '>';
+  *out += xml_text(value);
+  *out += "</";
+  *out += name;
+  *out += ">\n";
+}
+
+}  // namespace
+
+std::vector<ProvenanceFact> provenance_facts(const ReportProvenance& p) {
+  return {
+      {"/ExportFileName", "ExportFileName", p.export_file_name},
+      {"/ExportFileSizeBytes", "ExportFileSizeBytes", p.export_size},
+      {"/ExportFileSHA256", "ExportFileSHA256", p.export_sha256},
+      {"/ExportFileEncoding", "ExportFileEncoding", p.export_encoding},
+      {"/ExportDataRows", "ExportDataRows", p.export_data_rows},
+      {"/ReportKind", "ReportKind", p.report_kind},
+      {"/AnalysisKind", "AnalysisKind", p.analysis},
+      {"/TotalEffectiveTestPoints", "TotalEffectiveTestPoints", p.effective_tp},
+      {"/TotalPassedTestPoints", "TotalPassedTestPoints", p.passed_tp},
+      {"/TotalBranchRoutes", "TotalBranchRoutes", p.branch_routes},
+      {"/TotalPassedBranchRoutes", "TotalPassedBranchRoutes", p.passed_branch_routes},
+      {"/TotalStatementCoverageC0", "TotalStatementCoverageC0", p.c0},
+      {"/TotalBranchCoverageC1", "TotalBranchCoverageC1", p.c1},
+  };
+}
+
+std::string xmp_packet(const ReportProvenance& provenance) {
+  // The packet's begin attribute holds U+FEFF, in the packet's own encoding, UTF-8.
+  std::string xmp =
+      "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+      " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+      "  <rdf:Description rdf:about=\"\"\n"
+      "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
+      "    xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"\n"
+      "    xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
+      "    xmlns:";
+  xmp += XMP_PREFIX;
+  xmp += "=\"";
+  xmp += XMP_NAMESPACE;
+  xmp += "\">\n";
+  append_property("xmp:CreateDate", provenance.xmp_date, &xmp);
+  append_property("xmp:CreatorTool", provenance.producer, &xmp);
+  append_property("pdf:Producer", provenance.producer, &xmp);
+  append_property("dc:format", "application/pdf", &xmp);
+  for (const ProvenanceFact& fact : provenance_facts(provenance)) {
+    append_property(std::string(XMP_PREFIX) + ":" + std::string(fact.xmp_property), fact.value,
+                    &xmp);
+  }
+  xmp +=
+      "  </rdf:Description>\n"
+      " </rdf:RDF>\n"
+      "</x:xmpmeta>\n"
+      "<?xpacket end=\"w\"?>";
+  return xmp;
+}
+
+bool set_document_provenance(ReportDocument* doc, const ReportProvenance& provenance,
+                             std::string* err) {
+  std::vector<InfoEntry> entries = {{"/Producer", provenance.producer},
+                                    {"/CreationDate", provenance.pdf_date}};
+  for (const ProvenanceFact& fact : provenance_facts(provenance)) {
+    entries.push_back({std::string(fact.info_key), fact.value});
+  }
+  return set_document_information(doc, entries, err) &&
+         set_document_metadata(doc, xmp_packet(provenance), err);
+}

@@ -1,0 +1,53 @@
+// What a report states of where it came from, invisible on its pages: in its document
+// information (what a viewer's document properties show) and, the same facts, in an XMP
+// metadata packet on the catalog (what document systems read).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/pdf_document.h"
+
+struct ReportProvenance {
+  std::string producer;       // "covreport 0.1.0": /Producer, xmp:CreatorTool, pdf:Producer
+  std::string pdf_date;       // "D:20261216220857+09'00'": /CreationDate
+  std::string xmp_date;       // "2026-12-16T22:08:57+09:00": xmp:CreateDate
+  std::string export_file_name;  // the export's name, without its folders
+  std::string export_size;       // in bytes
+  std::string export_sha256;     // of exactly the bytes read, lower-case hexadecimal
+  std::string export_encoding;   // the encoding the bytes were decoded as
+  std::string export_data_rows;  // the data rows read, the header not counted
+  std::string report_kind;       // "module", "source" or "exclusions only"
+  std::string analysis;          // "all", "multiple" or "none"
+  // The whole project's totals as a module row over every record shows them, or each
+  // "undefined: " and the reason.
+  std::string effective_tp;
+  std::string passed_tp;
+  std::string branch_routes;
+  std::string passed_branch_routes;
+  std::string c0;
+  std::string c1;
+};
+
+// One fact of the provenance under both its names.
+struct ProvenanceFact {
+  std::string_view info_key;      // in the document information, with its slash
+  std::string_view xmp_property;  // in the XMP packet, in covreport's namespace
+  std::string value;
+};
+
+// covreport's own XMP namespace and the prefix it is written with.
+inline constexpr std::string_view XMP_NAMESPACE = "http://covreport.invalid/ns/provenance/1.0/";
+inline constexpr std::string_view XMP_PREFIX = "covreport";
+
+// The facts of covreport's own keys, in the order the README lists them.
+std::vector<ProvenanceFact> provenance_facts(const ReportProvenance& provenance);
+
+// The XMP packet: xmp:CreateDate, xmp:CreatorTool, pdf:Producer, dc:format and the facts.
+std::string xmp_packet(const ReportProvenance& provenance);
+
+// Writes the provenance into the document: its information and its metadata stream. Returns
+// false with a message when memory runs out.
+bool set_document_provenance(ReportDocument* doc, const ReportProvenance& provenance,
+                             std::string* err);
