@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the SHA-256 of every report covreport makes, both kinds, from the bundled sample, the
 # fuzz seeds (one per encoding and shape) and the benchmark's generated exports, with the clock
-# fixed so that the date in the reports is the same on every run; beside it, the exit status
+# fixed by SOURCE_DATE_EPOCH so that the date in the reports is the same on every run; beside it, the exit status
 # and the SHA-256 of what the run printed (progress lines and messages). Two builds that print
 # the same lines write the same reports byte for byte and say the same things.
 #
@@ -36,7 +36,7 @@ for export_file in "${exports[@]}"; do
     mkdir -p "$work/run"
     status=0
     (cd "$work/run" && PATH="$build/tools:$PATH" ZELCOV_STANDIN_EXPORT="$root/$export_file" \
-      TZ=UTC faketime '2026-12-15 12:00:00' "$build/covreport" 0 "$kind" \
+      SOURCE_DATE_EPOCH=1797336000 "$build/covreport" 0 "$kind" \
       'C:\work\bench\bench.zlcprj' >"$work/said" 2>&1) || status=$?
     report="$(find "$work/run" -name 'bench_coverage_*.pdf' | head -n 1)"
     checksum="no-report"

@@ -2,8 +2,10 @@
 # Runs the Linux build and the Windows build (under Debian's wine64) on the same exports, each
 # through its own ZelcovCmd stand-in, and compares what they make: the report byte for byte, its
 # name, the exit status and what was printed. The exports: the bundled sample and a generated
-# 100,000-row export in CP932, UTF-8 and UTF-16 (little-endian with its mark), for the source
-# and the module report. Exits non-zero if anything differs.
+# 100,000-row export in CP932, UTF-8 and UTF-16 (little-endian with its mark, and big-endian
+# without one), for the source and the module report. Both are dated by one SOURCE_DATE_EPOCH
+# (the time the script starts, unless it is set), as a report names the second it was made.
+# Exits non-zero if anything differs.
 #
 # usage: scripts/compare-windows-reports.sh [LINUX_BUILD [WINDOWS_BUILD]]
 #        (defaults build-release and build-windows, both built here when not given)
@@ -39,8 +41,10 @@ generated=bench/cache/export_100000_per_source_25.csv
 [ -f "$generated" ] || python3 bench/generate_export.py 100000 "$generated" 1 25
 iconv -f CP932 -t UTF-8 "$generated" > "$work/utf8.csv"
 { printf '\xff\xfe'; iconv -f CP932 -t UTF-16LE "$generated"; } > "$work/utf16.csv"
+iconv -f CP932 -t UTF-16BE "$generated" > "$work/utf16be-unmarked.csv"
 exports=("$root/examples/sample/sample_export.csv" "$root/$generated" "$work/utf8.csv"
-         "$work/utf16.csv")
+         "$work/utf16.csv" "$work/utf16be-unmarked.csv")
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(date +%s)}
 
 # run_one SYSTEM EXPORT KIND FOLDER: runs that system's build in FOLDER on EXPORT; leaves there
 # the report, status.txt and printed.txt.

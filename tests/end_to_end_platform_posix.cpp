@@ -7,7 +7,9 @@ std::vector<std::string> system_folders() { return {"/usr/bin", "/bin"}; }
 
 void set_run_clock(const std::string& utc_time, std::vector<std::string>* launcher,
                    std::vector<std::string>* environment) {
-  launcher->insert(launcher->end(), {"/usr/bin/faketime", utc_time});
+  // Stopped at that time (-f, without "@"), not started there: a report names the second it
+  // was made, and two runs that are to give the same bytes must not see different seconds.
+  launcher->insert(launcher->end(), {"/usr/bin/faketime", "-f", utc_time});
   // libfaketime reads the given time in the zone TZ names; covreport itself ignores TZ.
   environment->push_back("TZ=UTC");
   // libfaketime is preloaded ahead of the sanitizer runtime in sanitizer builds.

@@ -1,5 +1,7 @@
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 #include "end_to_end_platform.h"
 
@@ -10,18 +12,25 @@ std::vector<std::string> system_folders() { return {"C:\\windows\\system32", "C:
 
 // The tests run under Wine, whose programs read the build machine's clock; a program started
 // from a Windows test gets its Windows environment but the Linux environment of the test, so
-// libfaketime cannot be given a time for one run. The runs keep the real clock.
-void set_run_clock(const std::string&, std::vector<std::string>*, std::vector<std::string>*) {}
-
-// Today's date in Japan (UTC+9, no daylight saving), as covreport stamps it.
-std::string run_date(const std::string&) {
-  const auto now = std::chrono::system_clock::now() + std::chrono::hours(9);
-  const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(now)};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(day.year()),
-                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
-  return text;
+// libfaketime cannot be given a time for one run. SOURCE_DATE_EPOCH, which covreport takes in
+// place of the clock, can: the run is dated by it.
+void set_run_clock(const std::string& utc_time, std::vector<std::string>*,
+                   std::vector<std::string>* environment) {
+  int year = 0;
+  unsigned month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (std::sscanf(utc_time.c_str(), "%d-%u-%u %u:%u:%u", &year, &month, &day, &hour, &minute,
+                  &second) != 6) {
+    throw std::invalid_argument("not a UTC time: " + utc_time);
+  }
+  using namespace std::chrono;
+  const sys_seconds instant = sys_days{std::chrono::year{year} / month / day} + hours{hour} +
+                              minutes{minute} + seconds{second};
+  environment->push_back("SOURCE_DATE_EPOCH=" +
+                         std::to_string(instant.time_since_epoch().count()));
 }
+
+// The date of a run that set_run_clock() dated.
+std::string run_date(const std::string& set_date) { return set_date; }
 
 // Windows has no signals; exit codes read best in hexadecimal, crash codes most of all.
 std::string exit_status_text(unsigned code) {

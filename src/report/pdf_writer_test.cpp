@@ -33,8 +33,8 @@ struct Shape {
 };
 
 // A document like a report, with what the writer must get right drawn from a seeded generator:
-// pages of random compressed content, an outline chained back and forth, a held stream, titles
-// needing escapes or UTF-16, and an object nothing refers to.
+// pages of random compressed content, an outline chained back and forth, a held stream and an
+// uncompressed one, titles needing escapes or UTF-16, and an object nothing refers to.
 void make_document(const Shape& shape, TestDocument* doc) {
   std::mt19937 random(static_cast<unsigned>(shape.pages * 131 + shape.outline_items));
   std::string why;
@@ -75,7 +75,14 @@ void make_document(const Shape& shape, TestDocument* doc) {
   replace_object_text(&objects, pages,
                       "<< /Count " + std::to_string(shape.pages) + " /Kids [" + kids +
                           " ] /Type /Pages >>");
-  PdfEntries catalog_entries = {{"/Type", "/Catalog"}, {"/Pages", reference_text(pages)}};
+  // XMP metadata, which QPDF leaves uncompressed, as readers look for it.
+  const std::uint32_t metadata =
+      add_stream(&objects, "<< /Subtype /XML /Type /Metadata >>", StreamSource::held_plain, 0);
+  held_stream_data(&objects, metadata)->assign("<?xpacket begin=\"\"?><x:xmpmeta " +
+                                               std::string(shape.held_size, ' ') + "/>");
+  PdfEntries catalog_entries = {{"/Type", "/Catalog"},
+                                {"/Pages", reference_text(pages)},
+                                {"/Metadata", reference_text(metadata)}};
   if (shape.outline_items > 0) {
     const std::uint32_t outlines = add_object(&objects, "");
     std::vector<std::uint32_t> items;
@@ -137,7 +144,10 @@ std::string written_by_qpdf(const TestDocument& doc) {
       continue;
     }
     QPDFObjectHandle stream = pdf.getObjectByID(static_cast<int>(number), 0);
-    if (object.stream == StreamSource::held) {
+    for (const std::string& key : parsed.getKeys()) {
+      if (key != "/Filter") stream.getDict().replaceKey(key, parsed.getKey(key));
+    }
+    if (object.stream == StreamSource::held || object.stream == StreamSource::held_plain) {
       stream.replaceStreamData(doc.objects.held_data[object.data_index],
                                QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     } else {

@@ -154,7 +154,7 @@ std::string xmp_packet(const ReportProvenance& provenance) {
       "  </rdf:Description>\n"
       " </rdf:RDF>\n"
       "</x:xmpmeta>\n"
-      "<?xpacket end=\"w\"?>";
+      "<?xpacket end=\"w\"?>\n";
   return xmp;
 }
 

@@ -1,0 +1,90 @@
+#include "report/report_metadata.h"
+
+#include <gtest/gtest.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+
+#include <set>
+
+namespace {
+
+ReportProvenance provenance_named(std::string name) {
+  ReportProvenance p{"covreport 9.9", "D:20261215213456+09'00'", "2026-12-15T21:34:56+09:00",
+                     std::move(name), "12", "ab01", "CP932", "3", "module", "all", "1", "2",
+                     "3", "4", "200.0", "133.3"};
+  return p;
+}
+
+// Markup is escaped, and what XML cannot hold (bytes that are not UTF-8, control characters,
+// surrogates written as UTF-8) becomes U+FFFD; tabs, line feeds and other characters stay.
+TEST(ReportMetadata, PacketTextIsWellFormedXml) {
+  const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+  const struct {
+    std::string name;
+    std::string written;
+  } cases[] = {
+      {"engine.csv", "engine.csv"},
+      {"R&D <試験>\".csv", "R&amp;D &lt;試験&gt;\".csv"},
+      {"a\tb\nc\rd", "a\tb\nc&#xD;d"},
+      {"bad\xff\x01\x7f.csv", "bad" + R + R + "\x7f.csv"},
+      // A surrogate, beyond U+10FFFF, overlong: each byte refused on its own.
+      {"\xED\xA0\x80\xF4\x90\x80\x80\xC0\xAF", R + R + R + R + R + R + R + R + R},
+      {"\xE6\x97", R + R},  // cut short
+      {"😀\xEF\xBF\xBE", "😀" + R},  // U+FFFE
+  };
+  for (const auto& c : cases) {
+    const std::string packet = xmp_packet(provenance_named(c.name));
+    EXPECT_NE(packet.find("<covreport:ExportFileName>" + c.written + "</covreport:ExportFileName>"),
+              std::string::npos)
+        << c.name;
+  }
+}
+
+// Each fact has a key and a property of its own, the one spelt as the other.
+TEST(ReportMetadata, EveryFactHasNamesOfItsOwn) {
+  std::set<std::string_view> keys;
+  const std::vector<ProvenanceFact> facts = provenance_facts(provenance_named("e.csv"));
+  for (const ProvenanceFact& fact : facts) {
+    EXPECT_EQ(fact.info_key, "/" + std::string(fact.xmp_property));
+    EXPECT_TRUE(keys.insert(fact.xmp_property).second) << fact.xmp_property;
+  }
+  EXPECT_EQ(facts.size(), 13u);
+}
+
+// Read back by QPDF: the information holds every fact as a text string (UTF-16 where it must),
+// Author, Title and Subject stay empty, and the catalog's metadata stream is the packet,
+// uncompressed.
+TEST(ReportMetadata, TheDocumentCarriesBothAndQpdfReadsThem) {
+  ReportDocument doc;
+  std::string err;
+  ASSERT_TRUE(create_document(&doc, "report.pdf", &err)) << err;
+  const ReportProvenance provenance = provenance_named("エンジン制御.csv");
+  ASSERT_TRUE(set_document_provenance(&doc, provenance, &err)) << err;
+  ASSERT_TRUE(end_page(&doc, &err)) << err;
+  std::string pdf;
+  ASSERT_TRUE(render_document(&doc, &pdf, &err)) << err;
+
+  QPDF read;
+  read.processMemoryFile("report.pdf", pdf.data(), pdf.size());
+  QPDFObjectHandle info = read.getTrailer().getKey("/Info");
+  EXPECT_EQ(info.getKey("/Producer").getUTF8Value(), "covreport 9.9");
+  EXPECT_EQ(info.getKey("/CreationDate").getUTF8Value(), "D:20261215213456+09'00'");
+  for (const char* empty : {"/Author", "/Title", "/Subject"}) {
+    EXPECT_EQ(info.getKey(empty).getUTF8Value(), "") << empty;
+  }
+  for (const ProvenanceFact& fact : provenance_facts(provenance)) {
+    EXPECT_EQ(info.getKey(std::string(fact.info_key)).getUTF8Value(), fact.value)
+        << fact.info_key;
+  }
+  EXPECT_EQ(info.getKeys().size(), 2u + 3u + provenance_facts(provenance).size());
+  QPDFObjectHandle metadata = read.getRoot().getKey("/Metadata");
+  ASSERT_TRUE(metadata.isStream());
+  EXPECT_EQ(metadata.getDict().getKey("/Type").getName(), "/Metadata");
+  EXPECT_EQ(metadata.getDict().getKey("/Subtype").getName(), "/XML");
+  EXPECT_TRUE(metadata.getDict().getKey("/Filter").isNull());
+  const std::shared_ptr<Buffer> data = metadata.getRawStreamData();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
+            xmp_packet(provenance));
+}
+
+}  // namespace
