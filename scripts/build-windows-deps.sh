@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds what covreport links on Windows x64 (uchardet, nettle, and QPDF with libjpeg-turbo) and
+# Builds what covreport links on Windows x64 (uchardet, and QPDF with libjpeg-turbo) and
 # GoogleTest for its tests: static libraries made with Debian's mingw-w64 from the Debian source
 # packages of exactly the versions the Linux build uses, installed into one prefix cached outside
 # the repository. Prints the prefix on its last line, alone on standard output, so that
@@ -33,7 +33,6 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev   # the cross compiler and the Windows API
   libz-mingw-w64-dev                                # zlib for QPDF, already built for mingw
   nasm                                              # libjpeg-turbo's SIMD code
-  m4 autoconf                                       # nettle's assembly; its make runs autoheader
   cmake ninja-build pkg-config
   dpkg-dev                                          # apt-get source unpacks with dpkg-source
   wine64                                            # runs the .exe files here
@@ -41,7 +40,7 @@ PACKAGES=(
 # The packages whose versions change what is built, besides the sources themselves.
 KEYED_PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  mingw-w64-x86-64-dev libz-mingw-w64-dev cmake ninja-build nasm m4 autoconf
+  mingw-w64-x86-64-dev libz-mingw-w64-dev cmake ninja-build nasm
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
@@ -65,7 +64,6 @@ fi
 SOURCES=(
   "libjpeg-turbo libjpeg62-turbo-dev"
   "uchardet libuchardet-dev"
-  "nettle nettle-dev"
   "qpdf libqpdf-dev"
   "googletest libgtest-dev"
 )
@@ -273,20 +271,6 @@ src=$(fetch uchardet)
 configure uchardet "$src" -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC=ON -DBUILD_BINARY=OFF
 build uchardet --target install
 step_done uchardet
-
-src=$(fetch nettle)
-# Static, without the public-key half (it needs GMP) and with the code for every x86-64 processor
-# chosen at run time (--enable-fat), as Debian builds it: SHA-256 then uses the processor's SHA
-# instructions where it has them.
-(cd "$src" && logged nettle nice ./configure --host=x86_64-w64-mingw32 \
-  CC=x86_64-w64-mingw32-gcc-posix AR=x86_64-w64-mingw32-gcc-ar-posix \
-  RANLIB=x86_64-w64-mingw32-gcc-ranlib-posix --prefix="$prefix" --disable-shared \
-  --enable-static --enable-fat --disable-public-key --disable-openssl --disable-documentation)
-(cd "$src" && logged nettle nice make -j "$jobs" libnettle.a)
-(cd "$src" && logged nettle make install-headers install-static install-pkgconfig)
-[ -f "$prefix/lib/libnettle.a" ] && [ -f "$prefix/lib/pkgconfig/nettle.pc" ] ||
-  fail "nettle's install left no lib/libnettle.a or lib/pkgconfig/nettle.pc; see $logs/nettle.log"
-step_done nettle
 
 src=$(fetch qpdf)
 # QPDF's configure checks link with Advapi32, which a case-sensitive file system does not have

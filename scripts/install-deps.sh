@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake make pkg-config            # build
   libuchardet-dev libqpdf-dev          # encoding detection, PDF objects and writing
-  nettle-dev                           # SHA-256 of the export
+  libssl-dev                           # SHA-256 of the export (libcrypto)
   poppler-data                         # the Japanese CMap our character table is made from
   libgtest-dev                         # unit tests
   qpdf poppler-utils                   # tests check the reports with qpdf, pdffonts, pdftotext

@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "base/sha256.h"
+#include "os/sha256.h"
 #include "end_to_end_support.h"
 #include "support/commands.h"
 #include "support/files.h"

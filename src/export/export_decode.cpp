@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "base/located_error.h"
-#include "base/sha256.h"
+#include "os/sha256.h"
 #include "export/encoding_detect.h"
 #include "os/file_reading.h"
 #include "decoding/strict_decode.h"

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "base/sha256.h"
+#include "os/sha256.h"
 #include "decoding/decode_output.h"
 #include "decoding/strict_decode.h"
 #include "export/encoding_detect.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/sha256.h"
+#include "os/sha256.h"
 #include "decoding/strict_decode.h"
 
 #include "export/encoding_detect.h"
