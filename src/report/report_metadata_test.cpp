@@ -45,7 +45,9 @@ TEST(ReportMetadata, EveryFactHasNamesOfItsOwn) {
   std::set<std::string_view> keys;
   const std::vector<ProvenanceFact> facts = provenance_facts(provenance_named("e.csv"));
   for (const ProvenanceFact& fact : facts) {
-    EXPECT_EQ(fact.info_key, "/" + std::string(fact.xmp_property));
+    std::string key = "/";
+    key += fact.xmp_property;
+    EXPECT_EQ(fact.info_key, key);
     EXPECT_TRUE(keys.insert(fact.xmp_property).second) << fact.xmp_property;
   }
   EXPECT_EQ(facts.size(), 13u);

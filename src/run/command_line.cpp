@@ -165,10 +165,30 @@ std::string usage_text() {
       "            names the export and the report\n"
       "\n"
       "Options, before the three arguments (\"--\" ends them):\n";
+  constexpr std::size_t HELP_WIDTH = 90;
+  constexpr std::string_view HELP_INDENT = "      ";
   for (const OptionSpec& option : OPTIONS) {
-    std::string head = "  " + std::string(option.name);
-    if (!option.value_name.empty()) head += " " + std::string(option.value_name);
-    text += head + "\n      " + std::string(option.help) + "\n";
+    text += "  ";
+    text += option.name;
+    if (!option.value_name.empty()) {
+      text += ' ';
+      text += option.value_name;
+    }
+    // The help in lines of at most HELP_WIDTH columns, broken at blanks.
+    std::string_view rest = option.help;
+    while (!rest.empty()) {
+      std::size_t cut = rest.size();
+      if (HELP_INDENT.size() + cut > HELP_WIDTH) {
+        cut = rest.rfind(' ', HELP_WIDTH - HELP_INDENT.size());
+        if (cut == std::string_view::npos) cut = rest.size();
+      }
+      text += '\n';
+      text += HELP_INDENT;
+      text += rest.substr(0, cut);
+      rest.remove_prefix(cut);
+      if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+    text += '\n';
   }
   text +=
       "\n"

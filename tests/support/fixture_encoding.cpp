@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "decoding/decode_tables.h"
@@ -162,6 +163,11 @@ std::string encoded_from_tables(std::string_view utf8, std::string_view encoding
   const std::vector<std::uint32_t> points = code_points(utf8);
   if (encoding == "UTF-16") return "\xFF\xFE" + utf16le(points);
   if (encoding == "UTF-16LE") return utf16le(points);
+  if (encoding == "UTF-16BE") {
+    std::string out = utf16le(points);
+    for (std::size_t i = 0; i + 1 < out.size(); i += 2) std::swap(out[i], out[i + 1]);
+    return out;
+  }
   const EncodingTables* tables = find_encoding_tables(encoding);
   if (tables != nullptr && tables->family == DecoderFamily::byte_trie) {
     return with_trie(points, *tables->trie, encoding);

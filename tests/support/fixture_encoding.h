@@ -13,6 +13,6 @@ std::string encoded(std::string_view utf8, std::string_view encoding);
 
 // `utf8` in `encoding`: CP932, EUC-JP and the other stateless encodings read through a byte
 // tree, ISO-2022-JP (back to ASCII at the end), UTF-16 (a byte-order mark, then little-endian
-// as on x86) and UTF-16LE. Throws std::invalid_argument for an encoding it does not write or a
+// as on x86), UTF-16LE and UTF-16BE. Throws std::invalid_argument for an encoding it does not write or a
 // character the encoding lacks, as a test cannot go on with a fixture it did not mean.
 std::string encoded_from_tables(std::string_view utf8, std::string_view encoding);

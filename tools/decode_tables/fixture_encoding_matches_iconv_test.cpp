@@ -50,7 +50,8 @@ std::string utf8_of(std::uint32_t point) {
 // character set on both sides), is written as glibc writes it; the characters it refuses are
 // those glibc only writes one way (fallbacks its decoder does not read back) or not at all.
 TEST(FixtureEncoding, EveryCharacterAsGlibcWritesIt) {
-  for (const char* encoding : {"CP932", "EUC-JP", "ISO-2022-JP", "UTF-16", "UTF-16LE"}) {
+  for (const char* encoding :
+       {"CP932", "EUC-JP", "ISO-2022-JP", "UTF-16", "UTF-16LE", "UTF-16BE"}) {
     iconv_t converter = iconv_open(encoding, "UTF-8");
     ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1)) << encoding;
     int written = 0;
