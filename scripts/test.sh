@@ -73,6 +73,8 @@ echo "== windows reports against the Linux build's"
 scripts/compare-windows-reports.sh build-test-plain build-windows
 echo "== windows end-to-end tests"
 tests/windows/end_to_end.sh build-windows
+echo "== the Wine prefix: one script at a time, made afresh when incomplete"
+tests/windows/wine_prefix.sh build-windows
 echo "== windows build and comparison took $((SECONDS - started)) s"
 
 # FUZZ_SECONDS=0 only replays the corpora.
