@@ -5,7 +5,8 @@
 # 100,000-row export in CP932, UTF-8 and UTF-16 (little-endian with its mark, and big-endian
 # without one), for the source and the module report. Both are dated by one SOURCE_DATE_EPOCH
 # (the time the script starts, unless it is set), as a report names the second it was made.
-# Exits non-zero if anything differs.
+# Last, the Linux report of the sample is made again under Wine from its kept export with
+# --export. Exits non-zero if anything differs.
 #
 # usage: scripts/compare-windows-reports.sh [LINUX_BUILD [WINDOWS_BUILD]]
 #        (defaults build-release and build-windows, both built here when not given)
@@ -91,7 +92,25 @@ for export_file in "${exports[@]}"; do
     echo "| $(basename "$export_file") | $kind | ${linux_report:-none} | ${sum:-none} | $same |"
   done
 done
+# The sample's source report made on Linux by the usual run, made again under Wine from the
+# export that run left, with --export and the same instant: the same file.
+kept_case="$work/made-again"
+run_one linux "$root/examples/sample/sample_export.csv" s "$kept_case/linux"
+mkdir -p "$kept_case/windows"
+(cd "$kept_case/windows" && "$wine64" "$windows_build/covreport.exe" --export \
+  "$(windows_path "$kept_case/linux/engine.csv")" 2 s 'C:\work\engine\engine.zlcprj' \
+  >printed.txt 2>&1) || true
+kept_report=$(cd "$kept_case/linux" && ls -- *.pdf 2>/dev/null || true)
+same=yes
+if [ -z "$kept_report" ] || ! cmp -s "$kept_case/linux/$kept_report" "$kept_case/windows/$kept_report"; then
+  same=no
+  differences=$((differences + 1))
+  echo "-- made again under Wine from the kept export printed:" >&2
+  cat "$kept_case/windows/printed.txt" >&2
+fi
+echo "| sample_export.csv, made again with --export under Wine | s | ${kept_report:-none} | $(sha256sum "$kept_case/linux/$kept_report" 2>/dev/null | cut -c1-16) | $same |"
+
 if [ "$differences" -gt 0 ]; then
-  echo "compare-windows-reports: $differences of ${#exports[@]}×2 runs differ" >&2
+  echo "compare-windows-reports: $differences of $((${#exports[@]} * 2 + 1)) runs differ" >&2
   exit 1
 fi
