@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "report/font_glyphs.h"
+
 namespace {
 
 // Appends the code point `code` as UTF-8.
@@ -23,47 +25,6 @@ void append_utf8(char32_t code, std::string* out) {
   }
 }
 
-// The code point of the UTF-8 sequence at text[*at], with *at moved past it; U+FFFD for a byte
-// that starts no well-formed sequence (RFC 3629), *at then moved past that byte alone.
-char32_t next_code_point(std::string_view text, std::size_t* at) {
-  constexpr char32_t REPLACEMENT = 0xFFFD;
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(*at);
-  std::size_t length = 0;
-  char32_t code = 0;
-  char32_t least = 0;
-  if (lead < 0x80) {
-    ++*at;
-    return lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07, least = 0x10000;
-  } else {
-    ++*at;
-    return REPLACEMENT;
-  }
-  if (*at + length > text.size()) {
-    ++*at;
-    return REPLACEMENT;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(*at + i) & 0xC0) != 0x80) {
-      ++*at;
-      return REPLACEMENT;
-    }
-    code = (code << 6) | (byte(*at + i) & 0x3F);
-  }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-    ++*at;
-    return REPLACEMENT;
-  }
-  *at += length;
-  return code;
-}
-
 // True for the characters XML 1.0 allows in a document.
 bool allowed_in_xml(char32_t code) {
   return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
@@ -71,7 +32,8 @@ bool allowed_in_xml(char32_t code) {
 }
 
 // `text` as XML character data: markup escaped, and what XML cannot hold (bytes that are not
-// UTF-8, control characters; a file name on Linux may have either) as U+FFFD.
+// UTF-8, which next_code_point() reads as U+FFFD, and control characters; a file name on Linux
+// may have either) as U+FFFD.
 std::string xml_text(std::string_view text) {
   std::string out;
   for (std::size_t at = 0; at < text.size();) {
