@@ -96,6 +96,21 @@ TEST(CommandLineEndToEnd, DateStampIsTheJstDate) {
             std::vector<std::string>{"engine_coverage_src_all_" + run_date("20261216") + ".pdf"});
 }
 
+// A test may put the export in place itself and have the stand-in "export" that same file: it
+// is read as it is, not emptied first.
+TEST(CommandLineEndToEnd, TheStandInLeavesAnExportAlreadyInPlace) {
+  TempFolder folder;
+  const std::string sample = read_file(sample_export_path());
+  folder.write("engine.csv", sample);
+  CovreportRun run = logged_run(folder, {"2", "s", "engine.zlcprj"});
+  run.environment.emplace_back("ZELCOV_STANDIN_EXPORT", folder.path + "/engine.csv");
+  const ProcessResult result = run_covreport(run);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(read_file(folder.path + "/engine.csv") == sample);
+  EXPECT_EQ(pdf_files(folder.path),
+            std::vector<std::string>{"engine_coverage_src_all_" + RUN_DATE + ".pdf"});
+}
+
 TEST(CommandLineEndToEnd, HelpAndVersionStartNoTool) {
   for (const char* flag : {"--help", "--version"}) {
     TempFolder folder;

@@ -8,7 +8,8 @@
 // page 932, quoted Japanese header, one row per function), or the file a test names.
 //
 // Test hooks, read from the environment (the stand-in is test tooling, not part of covreport):
-//   ZELCOV_STANDIN_EXPORT=FILE   export FILE instead of the sample
+//   ZELCOV_STANDIN_EXPORT=FILE   export FILE instead of the sample (FILE may be the export itself,
+//                                which is then left as it is)
 //   ZELCOV_STANDIN_NO_EXPORT=1   export nothing (and succeed)
 //   ZELCOV_STANDIN_EXIT=N        exit with status N without doing anything (N may be hexadecimal,
 //                                as Windows crash codes are: 0xC0000005)
@@ -84,13 +85,18 @@ int write_export(const std::string& name) {
     std::cerr << "ZelcovCmd: cannot read " << source << "\n";
     return IO_STATUS;
   }
-  std::ofstream out(file_path(name), std::ios::binary | std::ios::trunc);
-  // Streaming an empty file would set the failure flag though nothing went wrong.
-  if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
-  out.close();
-  if (!out) {
-    std::cerr << "ZelcovCmd: cannot write " << name << "\n";
-    return IO_STATUS;
+  // The file to export may be the export itself (a test that puts its export in place first):
+  // opening it for writing would empty it before it is read, so it is left as it is.
+  std::error_code same_error;
+  if (!std::filesystem::equivalent(file_path(source), file_path(name), same_error)) {
+    std::ofstream out(file_path(name), std::ios::binary | std::ios::trunc);
+    // Streaming an empty file would set the failure flag though nothing went wrong.
+    if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
+    out.close();
+    if (!out) {
+      std::cerr << "ZelcovCmd: cannot write " << name << "\n";
+      return IO_STATUS;
+    }
   }
   const std::string after = environment("ZELCOV_STANDIN_AFTER_EXPORT");
   std::error_code error;
