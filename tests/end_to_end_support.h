@@ -39,10 +39,11 @@ std::string report_from_export(const std::string& folder, const std::string& exp
 std::string sample_export_path();
 // The folder holding the stand-in.
 std::string standin_folder();
-// Writes the benchmark's generated export of `rows` rows (seed 1, its usual shape) to `path`;
-// false with the generator's output in *err when it fails. The generator is the build
-// machine's Python script: POSIX only.
-bool generate_export(int rows, const std::string& path, std::string* err);
+// Writes the benchmark's generated export of `rows` rows (seed 1, its usual shape of 25
+// functions a source, or `functions_per_source`) to `path`; false with the generator's output
+// in *err when it fails. The generator is the build machine's Python script: POSIX only.
+bool generate_export(int rows, const std::string& path, std::string* err,
+                     int functions_per_source = 25);
 
 // Checks a run that failed: its status, its one message and what the folder holds afterwards
 // (no temporary file left).

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,20 +21,49 @@ constexpr int NAME_TRIES = 100;
 
 std::atomic<unsigned> name_counter{0};
 
-// ".tmp" and eight hex digits: the process, a counter and the clock, mixed so that names
-// from different processes and runs are unlikely to meet.
-std::string temp_suffix() {
-  unsigned long long seed = GetCurrentProcessId();
-  seed = seed * 0x9E3779B97F4A7C15ULL + name_counter.fetch_add(1);
-  seed = seed * 0x9E3779B97F4A7C15ULL +
-         static_cast<unsigned long long>(
-             std::chrono::steady_clock::now().time_since_epoch().count());
-  seed ^= seed >> 29;
-  seed *= 0xBF58476D1CE4E5B9ULL;
-  seed ^= seed >> 32;
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, ".tmp%08x", static_cast<unsigned>(seed));
-  return suffix;
+std::string partial_name(const std::string& final_path) {
+  return final_path + std::string(PARTIAL_FILE_MARK) + std::to_string(GetCurrentProcessId()) +
+         "-" + std::to_string(name_counter.fetch_add(1));
+}
+
+// Marks the open file for deletion when its last handle closes, or clears the mark.
+bool set_delete_on_close(HANDLE handle, bool remove) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = remove ? TRUE : FALSE;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition) != 0;
+}
+
+// Removes the named temporary files of `final_path` whose process has ended: a file marked for
+// deletion goes with its process, however that ends, but one whose mark was already cleared,
+// in the instant before its rename, stays.
+void remove_left_partials(const std::string& final_path) {
+  const std::wstring pattern =
+      utf16_from_utf8(final_path + std::string(PARTIAL_FILE_MARK) + "*");
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  const std::size_t slash = final_path.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "" : final_path.substr(0, slash + 1);
+  std::string prefix = final_path.substr(slash == std::string::npos ? 0 : slash + 1);
+  prefix += PARTIAL_FILE_MARK;
+  do {
+    const std::string name = utf8_from_utf16(found.cFileName);
+    if (!name.starts_with(prefix)) continue;
+    char* end = nullptr;
+    const unsigned long process = std::strtoul(name.c_str() + prefix.size(), &end, 10);
+    if (process == 0 || *end != '-') continue;
+    const HANDLE running = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
+    if (running != nullptr) {
+      const bool ended = WaitForSingleObject(running, 0) == WAIT_OBJECT_0;
+      CloseHandle(running);
+      if (!ended) continue;
+    } else if (GetLastError() != ERROR_INVALID_PARAMETER) {
+      continue;  // a process there, of another user
+    }
+    DeleteFileW(utf16_from_utf8(folder + name).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
 
 // Why a write to the stream failed. The C runtime keeps the system's error of a failed write;
@@ -61,15 +89,25 @@ bool held_by_another_program(DWORD error, const std::string& path) {
 
 bool open_atomic_file(const std::string& final_path, AtomicFile* file, std::string* why) {
   *file = AtomicFile{};
+  remove_left_partials(final_path);
   for (int attempt = 0; attempt < NAME_TRIES; ++attempt) {
-    std::string temp_path = final_path + temp_suffix();
+    std::string temp_path = partial_name(final_path);
+    // DELETE access and sharing let the file be marked for deletion, and renamed.
     const HANDLE handle =
-        CreateFileW(utf16_from_utf8(temp_path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(utf16_from_utf8(temp_path).c_str(), GENERIC_WRITE | DELETE,
+                    FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
       *why = system_error_text(error);
+      return false;
+    }
+    // Until the commit, the file goes when its handle closes: at a discard, and when the
+    // process ends in any way (Ctrl+C, Ctrl+Break, the console closed, the task manager).
+    if (!set_delete_on_close(handle, true)) {
+      *why = system_error_text(GetLastError());
+      CloseHandle(handle);
+      DeleteFileW(utf16_from_utf8(temp_path).c_str());
       return false;
     }
     // The stream owns the handle from here: closing the stream closes it.
@@ -82,7 +120,6 @@ bool open_atomic_file(const std::string& final_path, AtomicFile* file, std::stri
       } else {
         CloseHandle(handle);
       }
-      DeleteFileW(utf16_from_utf8(temp_path).c_str());
       return false;
     }
     file->final_path = final_path;
@@ -105,7 +142,9 @@ bool commit_atomic_file(AtomicFile* file, std::string* why) {
     failure = write_failure_reason();
   } else {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file->stream)));
-    if (!FlushFileBuffers(handle)) failure = system_error_text(GetLastError());
+    if (!FlushFileBuffers(handle) || !set_delete_on_close(handle, false)) {
+      failure = system_error_text(GetLastError());
+    }
   }
   const int close_result = std::fclose(file->stream);
   file->stream = nullptr;
@@ -128,8 +167,15 @@ bool commit_atomic_file(AtomicFile* file, std::string* why) {
 }
 
 void discard_atomic_file(AtomicFile* file) {
+  // Still marked for deletion, unless the commit cleared the mark; the name is removed as well
+  // for the file whose mark was cleared.
   if (file->stream != nullptr) std::fclose(file->stream);
   file->stream = nullptr;
   if (!file->temp_path.empty()) DeleteFileW(utf16_from_utf8(file->temp_path).c_str());
   file->temp_path.clear();
 }
+
+// A console's Ctrl+C, Ctrl+Break or closing ends the process by the default handler with
+// STATUS_CONTROL_C_EXIT (0xC000013A), and the temporary file, marked for deletion, goes with it:
+// no handler is needed.
+void remove_partial_files_on_interrupt() {}

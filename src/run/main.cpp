@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "os/atomic_file.h"
 #include "os/command_line.h"
 #include "os/console.h"
 #include "os/environment.h"
@@ -99,6 +100,7 @@ constexpr std::size_t HEAP_ON_HUGE_PAGES = std::size_t{1} << 30;
 }  // namespace
 
 int main(int argc, char** argv) {
+  remove_partial_files_on_interrupt();
   use_one_heap_for_all_threads();
   grow_heap_on_huge_pages(HEAP_ON_HUGE_PAGES);
   try {

@@ -91,7 +91,7 @@ bool start_reading(const ReportJob& job, const ExportSource& source, OverlappedE
 // Everything up to the saving of the report done on the guessed text and held back: the
 // probe's lines, the drawn document and any message. With `early` given, the drawn report is
 // also written to its temporary file while the detector is still at work; a write that failed
-// leaves no file (early->temp_path empty) and is made again the usual way. True only when the
+// leaves no file (early->stream null) and is made again the usual way. True only when the
 // guess is confirmed and every step succeeded: the probe's lines are then written out.
 // Otherwise nothing was written, and all that was built on the guess, temporary file included,
 // is gone once this returns.
@@ -213,5 +213,5 @@ bool write_report(const ReportJob& job, std::ostream& out, std::string* encoding
     return false;
   }
   // Written early, the temporary file is still there to be put in place.
-  return early.temp_path.empty() ? save_document(&doc, err) : put_in_place(&doc, &early, err);
+  return early.stream == nullptr ? save_document(&doc, err) : put_in_place(&doc, &early, err);
 }

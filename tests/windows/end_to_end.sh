@@ -3,8 +3,8 @@
 # Windows stand-in (a Windows program under Wine cannot see a Linux child's exit code):
 # Japanese arguments and file names, the coverage tool found through PATH and never in the
 # working folder, a crash code, a previous report held open by another program, a folder the
-# report cannot be written in and a full disk. (The end-to-end tests both builds share run
-# under Wine through ctest.)
+# report cannot be written in, a full disk and a run killed while writing. (The end-to-end tests
+# both builds share run under Wine through ctest.)
 #
 # usage: tests/windows/end_to_end.sh [WINDOWS_BUILD]     (default build-windows)
 set -euo pipefail
@@ -168,6 +168,36 @@ if mount -t tmpfs -o size=16k tmpfs "$case_folder/disk" 2>/dev/null; then
 else
   echo "full disk: skipped, a small tmpfs cannot be mounted here"
 fi
+
+# A run killed outright while it writes its report (the task manager's "End task", here the
+# Wine process killed): the temporary file, marked for deletion, goes with the process, and the
+# earlier report stays. A generated export of every function its own source, so that the
+# report takes a while to write.
+case_folder=$work/killed
+mkdir -p "$case_folder"
+python3 "$root/bench/generate_export.py" --rows 200000 --functions-per-source 1 \
+  --output "$case_folder/engine.csv"
+printf 'an older report' > "$case_folder/$report"
+(cd "$case_folder" && exec env WINEPATH="$standin_folder" \
+  ZELCOV_STANDIN_EXPORT="$(windows_path "$case_folder/engine.csv")" \
+  "$wine64" "$build/covreport.exe" 2 s engine.zlcprj >/dev/null 2>&1) &
+writer=$!
+caught=no
+for _ in $(seq 1 3000); do
+  if ls "$case_folder" | grep -q -- "$report.covreport-partial-"; then caught=yes; break; fi
+  kill -0 "$writer" 2>/dev/null || break
+  sleep 0.01
+done
+kill -KILL "$writer" 2>/dev/null || true
+wait "$writer" 2>/dev/null || true
+# The server closes the killed process's handles, and with them removes the file.
+"$wineserver64" -w 2>/dev/null || true
+lasting_wineserver
+[ "$caught" = yes ] || fail_case killed "the run was not caught writing its report"
+[ "$(ls "$case_folder" | tr '\n' ' ')" = "engine.csv $report " ] ||
+  fail_case killed "the folder holds: $(ls "$case_folder")"
+[ "$(cat "$case_folder/$report")" = "an older report" ] || fail_case killed "the old report changed"
+echo "killed while writing: done"
 
 if [ "$failures" -gt 0 ]; then
   echo "windows end-to-end: $failures failed" >&2
