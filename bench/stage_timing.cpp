@@ -107,8 +107,9 @@ bool run_stages(const std::string& path, const ReportJob& job, RunFigures* figur
   std::string bytes;
   FileStamp stamp;
   std::string why;
-  if (!read_whole_file(path, &bytes, &stamp, &why)) {
-    *err = "cannot read " + path + ": " + why;
+  bool too_large = false;
+  if (!read_whole_file(path, MAX_EXPORT_BYTES, &bytes, &stamp, &too_large, &why)) {
+    *err = too_large ? too_large_message(path, stamp.size) : "cannot read " + path + ": " + why;
     return false;
   }
   figures->seconds[READ] = seconds_since(start);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "export/line_chunks.h"
+
 namespace {
 
 // Detector names that are renamed for the decoder. Shift_JIS exports come from Windows tools,
@@ -44,8 +46,9 @@ std::string unicode_with_byte_order(std::string_view detected, std::string_view 
 }  // namespace
 
 std::size_t detection_line_end(std::string_view bytes, std::size_t start) {
-  const void* line_feed = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
-  if (line_feed == nullptr) return bytes.size();
+  const std::size_t searched = std::min(bytes.size() - start, LONGEST_DETECTION_PIECE);
+  const void* line_feed = std::memchr(bytes.data() + start, '\n', searched);
+  if (line_feed == nullptr) return start + searched;
   return static_cast<std::size_t>(static_cast<const char*>(line_feed) - bytes.data()) + 1;
 }
 

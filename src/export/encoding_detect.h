@@ -27,7 +27,8 @@ inline constexpr std::array<std::string_view, 3> JAPANESE_CANDIDATES = {"UTF-8",
 std::string detect_encoding(std::string_view bytes);
 
 // One past the line feed that ends the line starting at `start`, or the end of the bytes: the
-// detector is fed the export one such line at a time.
+// detector is fed the export one such line at a time, a line longer than
+// LONGEST_DETECTION_PIECE in pieces of that size.
 std::size_t detection_line_end(std::string_view bytes, std::size_t start);
 
 // The decoder's name for the encoding uchardet calls `detected`; empty for no answer.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 
+#include "base/failure_reason.h"
 #include "base/located_error.h"
 #include "os/sha256.h"
 #include "export/encoding_detect.h"
@@ -112,13 +113,23 @@ static bool decode_bytes(std::string_view bytes, const std::string& export_name,
                               export_name, out, encoding, err);
 }
 
+std::string too_large_message(const std::string& export_name, std::uint64_t size) {
+  const std::string limit = std::to_string(MAX_EXPORT_BYTES) + " bytes (2 GiB) covreport reads";
+  return located_error(export_name, 0,
+                       size == 0 ? "the export is more than the " + limit
+                                 : "the export is " + std::to_string(size) +
+                                       " bytes, more than the " + limit);
+}
+
 static bool decode_file(const std::string& path, const std::string& export_name,
                         DecodedExport* out, std::string* encoding, std::string* err) {
   std::string bytes;
   FileStamp stamp;
+  bool too_large = false;
   std::string why;
-  if (!read_whole_file(path, &bytes, &stamp, &why)) {
-    *err = located_error(export_name, 0, "cannot read the export: " + why);
+  if (!read_whole_file(path, MAX_EXPORT_BYTES, &bytes, &stamp, &too_large, &why)) {
+    *err = too_large ? too_large_message(export_name, stamp.size > MAX_EXPORT_BYTES ? stamp.size : 0)
+                     : located_error(export_name, 0, "cannot read the export: " + why);
     return false;
   }
   return decode_bytes(bytes, export_name, out, encoding, err);
@@ -126,7 +137,7 @@ static bool decode_file(const std::string& path, const std::string& export_name,
 
 // Out of memory on a huge export, the one exception reading and decoding can meet.
 static bool read_failed(const std::string& export_name, const std::exception& e, std::string* err) {
-  *err = located_error(export_name, 0, std::string("cannot read the export: ") + e.what());
+  *err = located_error(export_name, 0, "cannot read the export: " + failure_reason(e));
   return false;
 }
 

@@ -7,6 +7,15 @@
 #include <string_view>
 #include <vector>
 
+// The most bytes an export may hold: its text is held and addressed in 32-bit offsets with
+// room for a mark, so a table holds at most 2 GiB of text, and an export of more bytes than
+// that is refused before it is read.
+inline constexpr std::uint64_t MAX_EXPORT_BYTES = 2147483647;
+
+// The message for an export of more than MAX_EXPORT_BYTES: `size` its size in bytes where the
+// file tells it, 0 where it cannot (a device, a pipe).
+std::string too_large_message(const std::string& export_name, std::uint64_t size);
+
 // The export decoded to UTF-8: byte-order mark dropped, line ends kept as they were.
 struct DecodedExport {
   std::string export_name;  // the name messages give the export

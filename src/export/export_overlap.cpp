@@ -47,6 +47,7 @@ void run_detector(void* argument) {
       return;
     }
     LineChunks chunks = chunks_of(*reading);
+    chunks.longest_piece = LONGEST_DETECTION_PIECE;
     // The head is kept in its final size as soon as it is known: a string made at the end would
     // be made while the other thread's memory is at its height, and would then hold the top of
     // the heap, keeping all freed below it from going back to the system.
@@ -140,6 +141,8 @@ OverlappedExport::~OverlappedExport() {
 
 bool start_export_read(const std::string& path, OverlappedExport* reading) {
   if (!open_regular_file(path, &reading->file, &reading->stamp)) return false;
+  // Too large to read: the one-thread way refuses it before reading.
+  if (reading->stamp.size > MAX_EXPORT_BYTES) return false;
   reading->path = path;
   reading->size = reading->stamp.size;
   return start_detector(reading);

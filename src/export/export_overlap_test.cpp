@@ -52,6 +52,8 @@ TEST(ExportOverlap, ConfirmedGuessIsTheOneThreadResult) {
        encoded(japanese_export(150000), "ISO-2022-JP"), false},
       {"UTF-16 with a byte-order mark", encoded(japanese, "UTF-16"), false},
       {"undecodable", "a,b\r\n\xFF\xFF,\x80\r\n", false},
+      {"a line longer than the detector takes at once",
+       "a,b\r\n" + std::string(2 * LONGEST_DETECTION_PIECE + 5, 'q') + "\r\n1,2\r\n", true},
   };
   TempFolder dir;
   for (const OverlapCase& c : cases) {

@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 
+#include "base/failure_reason.h"
 #include "base/located_error.h"
 #include "export/column_typing.h"
 #include "export/export_records.h"
@@ -167,7 +168,7 @@ bool read_table_catching(DecodedExport* decoded, bool keep_slots, ExportTable* t
   try {
     return read_table(decoded, keep_slots, table, err);
   } catch (const std::exception& e) {  // out of memory on a huge export
-    *err = located_error(table->export_name, 0, std::string("cannot read the export: ") + e.what());
+    *err = located_error(table->export_name, 0, "cannot read the export: " + failure_reason(e));
     return false;
   }
 }

@@ -14,23 +14,28 @@ std::size_t after_last_line_feed(const char* bytes, std::size_t size) {
 }
 
 // Where the next chunk of `available` bytes ends: after the last line feed within a chunk's
-// size, or after the first one beyond it, or at the end of the bytes once there are no more to
-// come (`at_end`) and no line feed ends them sooner. 0 when more bytes are needed to tell.
+// size, or after the first one beyond it (within the longest piece, where there is one, or at
+// its end), or at the end of the bytes once there are no more to come (`at_end`) and no line
+// feed ends them sooner. 0 when more bytes are needed to tell.
 std::size_t chunk_end(const char* bytes, std::size_t available, std::size_t chunk_size,
-                      bool at_end) {
+                      std::size_t longest_piece, bool at_end) {
   if (at_end && available <= chunk_size) return available;
   const std::size_t window = std::min(available, chunk_size);
   const std::size_t within = after_last_line_feed(bytes, window);
   if (within != 0) return within;
-  const void* line_feed = std::memchr(bytes + window, '\n', available - window);
+  const std::size_t searched =
+      longest_piece == 0 ? available : std::max(window, std::min(available, longest_piece));
+  const void* line_feed = std::memchr(bytes + window, '\n', searched - window);
   if (line_feed != nullptr) return static_cast<const char*>(line_feed) - bytes + 1;
+  if (longest_piece != 0 && available >= longest_piece) return longest_piece;
   return at_end ? available : 0;
 }
 
 bool next_memory_chunk(LineChunks* chunks, std::string_view* chunk) {
   const std::string_view rest = chunks->memory.substr(chunks->handed_out);
   if (rest.empty()) return false;
-  const std::size_t size = chunk_end(rest.data(), rest.size(), chunks->chunk_size, true);
+  const std::size_t size =
+      chunk_end(rest.data(), rest.size(), chunks->chunk_size, chunks->longest_piece, true);
   *chunk = rest.substr(0, size);
   chunks->handed_out += size;
   return true;
@@ -61,8 +66,8 @@ bool next_file_chunk(LineChunks* chunks, std::string_view* chunk) {
       return false;
     }
     const char* bytes = chunks->buffer.data();
-    const std::size_t size =
-        chunk_end(bytes, chunks->kept, chunks->chunk_size, chunks->file_ended);
+    const std::size_t size = chunk_end(bytes, chunks->kept, chunks->chunk_size,
+                                       chunks->longest_piece, chunks->file_ended);
     if (size != 0) {
       *chunk = std::string_view(bytes, size);
       chunks->last_chunk_size = size;
@@ -71,7 +76,8 @@ bool next_file_chunk(LineChunks* chunks, std::string_view* chunk) {
       return true;
     }
     if (chunks->file_ended) return false;
-    // A line longer than the buffer: the buffer grows until it holds the line.
+    // A line longer than the buffer: the buffer grows until it holds the line, or the longest
+    // piece.
     chunks->buffer.resize(chunks->buffer.size() * 2);
   }
 }

@@ -15,10 +15,18 @@
 // where a line is longer.
 inline constexpr std::size_t LINE_CHUNK_SIZE = std::size_t{1} << 20;
 
+// The longest piece of one line the encoding detector is given at once: a longer line (an
+// export without line feeds, endless input) is fed in pieces of this size from its start, so
+// that the detector's thread holds a bounded amount of it.
+inline constexpr std::size_t LONGEST_DETECTION_PIECE = 4 * LINE_CHUNK_SIZE;
+
 struct LineChunks {
   const ReadableFile* file = nullptr;  // read from here when set, from its start
   std::string_view memory;         // otherwise handed out from here
   std::size_t chunk_size = LINE_CHUNK_SIZE;
+  // When not 0 (and at least chunk_size), a line longer than this is handed out in pieces of
+  // this size from its start, the last with the line's end, instead of whole.
+  std::size_t longest_piece = 0;
   std::uint64_t handed_out = 0;  // bytes handed out so far
   bool read_failed = false;      // the system failed a read: the chunks stopped short
   // Reading a file: the bytes read past the last chunk, at the start of `buffer`.

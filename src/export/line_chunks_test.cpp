@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "export/encoding_detect.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -94,6 +95,45 @@ TEST(LineChunks, TwoReadersOfOneFile) {
   EXPECT_EQ(first_joined, bytes);
   EXPECT_EQ(second_joined, bytes);
   EXPECT_EQ(first.handed_out, bytes.size());
+  close_file(&file);
+}
+
+// The detector's chunks cut a line longer than the longest piece into pieces of that size from
+// its start, at exactly the places the one-thread detection cuts it (detection_line_end()), so
+// that both feed the detector alike; the buffer never holds much more than one piece.
+TEST(LineChunks, TheDetectorsPiecesOfALongLineAreBounded) {
+  const std::size_t longest = LONGEST_DETECTION_PIECE;
+  const std::string bytes = "head,er\n" + std::string(2 * longest + 12345, 'x') + "\nshort\n" +
+                            std::string(longest - 1, 'y') + "\n" + std::string(longest + 7, 'z');
+  std::vector<std::size_t> one_thread;
+  for (std::size_t start = 0; start < bytes.size();) {
+    start = detection_line_end(bytes, start);
+    one_thread.push_back(start);
+  }
+  TempFolder dir;
+  ReadableFile file;
+  FileStamp stamp;
+  ASSERT_TRUE(open_regular_file(dir.write("export.csv", bytes), &file, &stamp));
+  for (const bool from_file : {false, true}) {
+    SCOPED_TRACE(from_file ? "file" : "memory");
+    LineChunks chunks = from_file ? line_chunks_of_file(file) : line_chunks_of_memory(bytes);
+    chunks.longest_piece = longest;
+    std::vector<std::size_t> detector;
+    std::string together;
+    std::string_view chunk;
+    while (next_line_chunk(&chunks, &chunk)) {
+      EXPECT_LE(chunk.size(), longest);
+      for (std::size_t start = 0; start < chunk.size();) {
+        start = detection_line_end(chunk, start);
+        detector.push_back(together.size() + start);
+      }
+      together += chunk;
+    }
+    EXPECT_FALSE(chunks.read_failed);
+    EXPECT_TRUE(together == bytes);
+    EXPECT_EQ(detector, one_thread);
+    EXPECT_LE(chunks.buffer.capacity(), 2 * longest);
+  }
   close_file(&file);
 }
 

@@ -18,9 +18,11 @@ struct FileStamp {
 bool operator==(const FileStamp& a, const FileStamp& b);
 
 // The whole file at `path` in *bytes and its stamp in *stamp; false with the system's reason in
-// *why.
-bool read_whole_file(const std::string& path, std::string* bytes, FileStamp* stamp,
-                     std::string* why);
+// *why. A file of more than `most` bytes is not read whole: false with *too_large set, at once
+// for a regular file that says it is larger, after `most` bytes for one that cannot say (a
+// device, a pipe), so that endless input ends.
+bool read_whole_file(const std::string& path, std::uint64_t most, std::string* bytes,
+                     FileStamp* stamp, bool* too_large, std::string* why);
 
 // A file open for reading at offsets of the caller's choice, so that two threads can read it
 // at once, each at its own pace.

@@ -42,8 +42,9 @@ bool operator==(const FileStamp& a, const FileStamp& b) {
          a.modified_nanoseconds == b.modified_nanoseconds;
 }
 
-bool read_whole_file(const std::string& path, std::string* bytes, FileStamp* stamp,
-                     std::string* why) {
+bool read_whole_file(const std::string& path, std::uint64_t most, std::string* bytes,
+                     FileStamp* stamp, bool* too_large, std::string* why) {
+  *too_large = false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     *why = std::strerror(errno);
@@ -53,15 +54,25 @@ bool read_whole_file(const std::string& path, std::string* bytes, FileStamp* sta
   std::size_t expected = 0;
   if (::fstat(fd, &status) == 0) {
     *stamp = stamp_of(status);
-    if (S_ISREG(status.st_mode)) expected = static_cast<std::size_t>(status.st_size);
+    if (S_ISREG(status.st_mode)) {
+      if (stamp->size > most) {
+        *too_large = true;
+        ::close(fd);
+        return false;
+      }
+      expected = static_cast<std::size_t>(status.st_size);
+    }
   }
   bytes->clear();
   // Sized from the file so that a regular file is read with no regrowth; reading goes on to
-  // the end in case the file is longer than it said.
+  // the end in case the file is longer than it said, but not past `most` and one byte more.
+  const std::size_t largest = static_cast<std::size_t>(most) + 1;
   bytes->resize(expected + 1);
   std::size_t filled = 0;
   for (;;) {
-    if (filled == bytes->size()) bytes->resize(std::max(2 * bytes->size(), READ_BLOCK_SIZE));
+    if (filled == bytes->size()) {
+      bytes->resize(std::min(largest, std::max(2 * bytes->size(), READ_BLOCK_SIZE)));
+    }
     const ssize_t got = read_fully(fd, bytes->data() + filled, bytes->size() - filled);
     if (got < 0) {
       *why = std::strerror(errno);
@@ -69,6 +80,13 @@ bool read_whole_file(const std::string& path, std::string* bytes, FileStamp* sta
       return false;
     }
     filled += static_cast<std::size_t>(got);
+    if (filled > most) {
+      *too_large = true;
+      ::close(fd);
+      bytes->clear();
+      bytes->shrink_to_fit();
+      return false;
+    }
     if (filled < bytes->size()) break;
   }
   ::close(fd);

@@ -62,22 +62,33 @@ bool operator==(const FileStamp& a, const FileStamp& b) {
          a.modified_nanoseconds == b.modified_nanoseconds;
 }
 
-bool read_whole_file(const std::string& path, std::string* bytes, FileStamp* stamp,
-                     std::string* why) {
+bool read_whole_file(const std::string& path, std::uint64_t most, std::string* bytes,
+                     FileStamp* stamp, bool* too_large, std::string* why) {
+  *too_large = false;
   const HANDLE file = open_for_reading(path);
   if (file == INVALID_HANDLE_VALUE) {
     *why = system_error_text(GetLastError());
     return false;
   }
   std::size_t expected = 0;
-  if (stamp_of(file, stamp)) expected = static_cast<std::size_t>(stamp->size);
+  if (stamp_of(file, stamp) && GetFileType(file) == FILE_TYPE_DISK) {
+    if (stamp->size > most) {
+      *too_large = true;
+      CloseHandle(file);
+      return false;
+    }
+    expected = static_cast<std::size_t>(stamp->size);
+  }
   bytes->clear();
   // Sized from the file so that it is read with no regrowth; reading goes on to the end in case
-  // the file is longer than it said.
+  // the file is longer than it said, but not past `most` and one byte more.
+  const std::size_t largest = static_cast<std::size_t>(most) + 1;
   bytes->resize(expected + 1);
   std::size_t filled = 0;
   for (;;) {
-    if (filled == bytes->size()) bytes->resize(std::max<std::size_t>(2 * bytes->size(), READ_BLOCK_SIZE));
+    if (filled == bytes->size()) {
+      bytes->resize(std::min(largest, std::max<std::size_t>(2 * bytes->size(), READ_BLOCK_SIZE)));
+    }
     std::size_t got = 0;
     DWORD error = 0;
     if (!read_fully(file, bytes->data() + filled, bytes->size() - filled, &got, &error)) {
@@ -86,6 +97,13 @@ bool read_whole_file(const std::string& path, std::string* bytes, FileStamp* sta
       return false;
     }
     filled += got;
+    if (filled > most) {
+      *too_large = true;
+      CloseHandle(file);
+      bytes->clear();
+      bytes->shrink_to_fit();
+      return false;
+    }
     if (filled < bytes->size()) break;
   }
   CloseHandle(file);

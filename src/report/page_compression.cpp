@@ -6,6 +6,8 @@
 #include <exception>
 #include <utility>
 
+#include "base/failure_reason.h"
+
 void compress_data(std::string_view data, std::string* compressed) {
   compressed->clear();
   Pl_String sink("compressed data", nullptr, *compressed);
@@ -27,7 +29,7 @@ void compress_and_spool(PageCompression* compression, const std::string& page, s
     compress_data(page, compressed);
   } catch (const std::exception& e) {  // out of memory, most likely
     outcome = PageOutcome::not_compressed;
-    why = e.what();
+    why = failure_reason(e);
   }
   SpoolExtent extent;
   if (outcome == PageOutcome::spooled) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/failure_reason.h"
 #include "base/located_error.h"
 #include "os/atomic_file.h"
 #include "os/spool_file.h"
@@ -127,7 +128,7 @@ bool finish_pages(ReportDocument* doc, std::string* err) {
     record_spooled_contents(doc, spooled);
     return true;
   } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, e.what());
+    *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, failure_reason(e));
     return false;
   }
 }
@@ -148,7 +149,7 @@ bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string
                       file, memory);
     return true;
   } catch (const std::exception& e) {
-    *err = e.what();
+    *err = failure_reason(e);
     return false;
   }
 }
@@ -223,7 +224,7 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
     doc->resources = add_object(&objects, resources_text(0));
     doc->page_box = page_box();
   } catch (const std::exception& e) {
-    *err = report_failure(file_name, "cannot create the report document", e.what());
+    *err = report_failure(file_name, "cannot create the report document", failure_reason(e));
     return false;
   }
   return set_document_information(doc, {}, err);
@@ -255,7 +256,7 @@ bool set_document_information(ReportDocument* doc, const std::vector<InfoEntry>&
     replace_object_text(&doc->objects, doc->info, dictionary_text(std::move(texts)));
     return true;
   } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, "cannot create the report document", e.what());
+    *err = report_failure(doc->file_name, "cannot create the report document", failure_reason(e));
     return false;
   }
 }
@@ -269,7 +270,7 @@ bool set_document_metadata(ReportDocument* doc, std::string_view xmp, std::strin
     held_stream_data(&doc->objects, doc->metadata)->assign(xmp);
     return true;
   } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, "cannot create the report document", e.what());
+    *err = report_failure(doc->file_name, "cannot create the report document", failure_reason(e));
     return false;
   }
 }
@@ -304,7 +305,7 @@ bool register_font(ReportDocument* doc, std::string* err) {
     doc->to_unicode = to_unicode;
     return true;
   } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, "cannot add the report font", e.what());
+    *err = report_failure(doc->file_name, "cannot add the report font", failure_reason(e));
     return false;
   }
 }
@@ -362,7 +363,7 @@ bool end_page(ReportDocument* doc, std::string* err) {
                                               {"/Contents", reference_text(contents)}})));
     return true;
   } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, e.what());
+    *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, failure_reason(e));
     return false;
   }
 }

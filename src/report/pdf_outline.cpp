@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "base/failure_reason.h"
 #include "base/located_error.h"
 
 namespace {
@@ -86,7 +87,7 @@ bool add_outline(ReportDocument* doc, const std::vector<OutlineEntry>& entries, 
     return true;
   } catch (const std::exception& e) {
     *err = located_error(doc->file_name, 0, std::string("cannot add the outline to the report: ") +
-                                                e.what());
+                                                failure_reason(e));
     return false;
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/failure_reason.h"
 #include "os/atomic_file.h"
 #include "os/command_line.h"
 #include "os/console.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
   try {
     return run(program_arguments(argc, argv));
   } catch (const std::bad_alloc&) {
-    return fail(ExitStatus::run_failed, "out of memory");
+    return fail(ExitStatus::run_failed, NOT_ENOUGH_MEMORY);
   } catch (const std::exception& error) {
     return fail(ExitStatus::run_failed, std::string("internal error: ") + error.what());
   }
