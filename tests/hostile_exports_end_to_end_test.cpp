@@ -169,10 +169,12 @@ TEST(HostileExports, ReportedWithTheRightFigures) {
       {"signs", HEADER + "\"f1\",\"a.c\",\"M\",+10,-5,50.0,4,+2,50.0\n", {"M 10 -5 4 2 0 50.0"}},
       {"names with ( ) \\ %", HEADER + "\"f1\",\"a.c\",\"M(1)\\%\",10,5,50.0,4,2,50.0\n",
        {"M(1)\\% 10 5 4 2 50.0 50.0"}},
-      // Characters the font has no glyph for print as the geta mark, never as nothing.
+      // Characters the font has no glyph for print as the geta mark, never as nothing, and
+      // are copied as themselves (each such name's span carries its /ActualText).
       {"control characters", HEADER + "\"f1\",\"a.c\",\"M\x01\x1b\",10,5,50.0,4,2,50.0\n",
-       {"M〓〓 10 5 4 2 50.0 50.0"}},
-      {"emoji", HEADER + "\"f1\",\"a.c\",\"M😀\",10,5,50.0,4,2,50.0\n", {"M〓 10 5 4 2 50.0 50.0"}},
+       {"M\x01\x1b 10 5 4 2 50.0 50.0"}},
+      {"emoji", HEADER + "\"f1\",\"a.c\",\"M😀\",10,5,50.0,4,2,50.0\n",
+       {"M😀 10 5 4 2 50.0 50.0"}},
       {"CP932's own characters",
        encoded(HEADER + "\"f1\",\"a.c\",\"M①Ⅱ㈱\",10,5,50.0,4,2,50.0\n", "CP932"),
        {"M①Ⅱ㈱ 10 5 4 2 50.0 50.0"}},

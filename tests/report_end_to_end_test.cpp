@@ -133,9 +133,10 @@ TEST(ReportEndToEnd, WrappedNamesAndCharactersTheFontLacks) {
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string pdf = folder.path + "/unicode_coverage_src_all_20261215.pdf";
   expect_sound_pdf(pdf);
+  // Drawn as the geta mark, and copied as they are: pdftotext takes each span's /ActualText.
   const std::vector<std::string> lines = text_lines(pdf);
-  EXPECT_TRUE(has_line(lines, "Mod〓 〓〓.c X 1 1 1 0.0 100.0"));
-  EXPECT_TRUE(has_line(lines, "Mod〓 〓〓.c f(1)\\ X 1 1 1"));
+  EXPECT_TRUE(has_line(lines, "Mod😀 한글.c X 1 1 1 0.0 100.0"));
+  EXPECT_TRUE(has_line(lines, "Mod😀 한글.c f(1)\\ X 1 1 1"));
   // The 30-character module wraps after 22, the 45-character source after 20 and 40; the
   // two-line module block is centred beside the three-line source block.
   for (const char* line : {"Source_File_Name_Of_", "Module_Of_Thirty_Chara",

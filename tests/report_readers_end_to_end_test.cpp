@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -157,6 +158,46 @@ TEST(ReportReaders, EveryReaderShowsMixedNamesExactly) {
   const std::string export_path = folder.path + "/mixed.csv";
   write_file(export_path, csv);
   expect_every_reader_shows_every_name(csv, export_path);
+}
+
+// Names the font cannot show (Hangul, a character beyond the Basic Multilingual Plane, Polish
+// letters the CMap lacks) are drawn as the geta mark, one a character, so that names differing
+// there look alike on paper; each line drawn so carries its own text as the span's
+// /ActualText, and poppler copies and finds the names as the export holds them. Debian's
+// Ghostscript 10.0 and MuPDF 1.21 do not read /ActualText: they give the marks drawn, as for
+// any report before.
+TEST(ReportReaders, NamesTheFontCannotShowAreCopiedAsThemselves) {
+  const std::vector<std::string> names = {"모듈", "센서", "𠮷野家.c", "Łódź"};
+  const std::vector<std::string> drawn_as = {"〓〓", "〓〓", "〓野家.c", "Łód〓"};
+  const std::string csv = std::string(HEADER) + "f1,a.c,모듈,10,5,50.0,4,2,50.0\n" +
+                          "f2,b.c,센서,10,5,50.0,4,2,50.0\n" +
+                          "Łódź,𠮷野家.c,HMI,X,5,50.0,4,2,50.0\n";
+  TempFolder folder;
+  const std::string export_path = folder.path + "/unshown.csv";
+  write_file(export_path, csv);
+  const std::string pdf = report_from_export(folder.path, export_path, "unshown", "s");
+  std::map<std::string, std::string> actual_of_drawn;
+  for (const PageDrawing& page : drawn_pages(pdf)) {
+    for (const DrawnText& text : page.texts) {
+      if (!text.actual_text.empty()) actual_of_drawn[text.actual_text] = text.text;
+    }
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(actual_of_drawn[names[i]], drawn_as[i]) << names[i];
+  }
+  for (const Reader& reader : READERS) {
+    SCOPED_TRACE(reader.name);
+    const ProcessResult extracted =
+        run_command(std::string(reader.before_path) + " '" + pdf + "' " + reader.after_path);
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+    const std::set<std::string> shown = pieces_of(extracted.out, reader.pieces);
+    const bool reads_actual_text = std::string_view(reader.name) == "pdftotext";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string& expected = reads_actual_text ? names[i] : drawn_as[i];
+      EXPECT_TRUE(shown.contains(expected)) << "\"" << expected << "\" not shown:\n"
+                                            << extracted.out;
+    }
+  }
 }
 
 }  // namespace

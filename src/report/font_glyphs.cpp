@@ -148,6 +148,34 @@ void append_hex_text(std::string_view utf8, std::string* out, DrawnCodes* drawn)
   out->push_back('>');
 }
 
+bool holds_missing_glyph(std::string_view utf8) {
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const char32_t code_point = next_code_point(utf8, &pos);
+    if (drawn_code(code_point) != code_point) return true;
+  }
+  return false;
+}
+
+void begin_actual_text(std::string_view utf8, std::string* out) {
+  const auto append_unit = [out](char32_t unit) {
+    const char digits[4] = {HEX_DIGITS[(unit >> 12) & 0xF], HEX_DIGITS[(unit >> 8) & 0xF],
+                            HEX_DIGITS[(unit >> 4) & 0xF], HEX_DIGITS[unit & 0xF]};
+    out->append(digits, 4);
+  };
+  out->append("/Span << /ActualText <");
+  append_unit(0xFEFF);
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const char32_t code_point = next_code_point(utf8, &pos);
+    if (code_point < 0x10000) {
+      append_unit(code_point);
+    } else {
+      append_unit(0xD800 + ((code_point - 0x10000) >> 10));
+      append_unit(0xDC00 + ((code_point - 0x10000) & 0x3FF));
+    }
+  }
+  out->append("> >> BDC ");
+}
+
 std::string cid_width_array() {
   std::string array = "[";
   array += std::to_string(FIRST_PROPORTIONAL_CID);

@@ -314,6 +314,8 @@ void set_font(ReportDocument* doc, double size) { doc->font_size = size; }
 
 void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8) {
   std::string& out = doc->content;
+  const bool marked = holds_missing_glyph(utf8);
+  if (marked) begin_actual_text(utf8, &out);
   out += "BT ";
   out += FONT_RESOURCE;
   out += ' ';
@@ -324,7 +326,9 @@ void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8)
   append_number(&out, y);
   out += " Tm ";
   append_hex_text(utf8, &out, &doc->drawn_codes);
-  out += " Tj ET\n";
+  out += " Tj ET";
+  if (marked) out += " EMC";
+  out += '\n';
 }
 
 bool end_page(ReportDocument* doc, std::string* err) {

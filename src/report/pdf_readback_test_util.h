@@ -17,7 +17,8 @@ struct DrawnText {
   double x = 0;
   double y = 0;
   double size = 0;
-  std::string text;  // UTF-8
+  std::string text;  // UTF-8, as drawn
+  std::string actual_text;  // UTF-8: the /ActualText of the span it is drawn in, if any
 };
 struct DrawnLine {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -35,7 +36,12 @@ struct PageDrawing {
 };
 
 inline void append_utf8(char32_t c, std::string* out) {
-  if (c < 0x80) {
+  if (c >= 0x10000) {
+    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x80) {
     out->push_back(static_cast<char>(c));
   } else if (c < 0x800) {
     out->push_back(static_cast<char>(0xC0 | (c >> 6)));
@@ -47,7 +53,24 @@ inline void append_utf8(char32_t c, std::string* out) {
   }
 }
 
-// Reads the operators our content streams use: Tf, Tm, Tj, w, m, l, S, re, f.
+// The UTF-8 of a hex string of UTF-16BE after its byte-order mark, "<FEFF...>".
+inline std::string utf16_hex_text(const std::string& token) {
+  std::string text;
+  char32_t high = 0;
+  for (std::size_t i = 5; i + 4 <= token.size() - 1; i += 4) {
+    const auto unit = static_cast<char32_t>(std::stoul(token.substr(i, 4), nullptr, 16));
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      high = unit;
+      continue;
+    }
+    append_utf8(high != 0 ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : unit, &text);
+    high = 0;
+  }
+  return text;
+}
+
+// Reads the operators our content streams use: Tf, Tm, Tj, w, m, l, S, re, f, and the
+// marked-content spans (BDC with an /ActualText, EMC) around text.
 inline PageDrawing parse_content(std::string_view content) {
   PageDrawing page;
   std::istringstream in{std::string(content)};
@@ -59,15 +82,26 @@ inline PageDrawing parse_content(std::string_view content) {
   std::vector<DrawnLine> path;
   DrawnRect pending_rect;
   bool has_rect = false;
+  std::string actual_text;
   while (in >> token) {
     const double* n = numbers.data();
     const std::size_t count = numbers.size();
+    if (token == "<<") {  // a span's properties: << /ActualText <FEFF...> >>
+      for (std::string key; in >> key && key != ">>";) {
+        if (key == "/ActualText" && in >> key) actual_text = utf16_hex_text(key);
+      }
+      continue;
+    }
+    if (token == "EMC") {
+      actual_text.clear();
+      continue;
+    }
     if (token[0] == '<') {
       std::string text;
       for (std::size_t i = 1; i + 4 <= token.size() - 1; i += 4) {
         append_utf8(static_cast<char32_t>(std::stoul(token.substr(i, 4), nullptr, 16)), &text);
       }
-      page.texts.push_back({tx, ty, size, text});
+      page.texts.push_back({tx, ty, size, text, actual_text});
       continue;
     }
     if (token == "Tf" && count >= 1) size = n[count - 1];

@@ -165,11 +165,13 @@ void draw_cell_text(std::string* out, DrawnCodes* drawn, std::string_view text,
       if (style.align_right) {
         x = right - CELL_PADDING_X - static_cast<double>(text_width_units(line)) * size / 1000;
       }
+      const bool marked = holds_missing_glyph(line);
+      if (marked) begin_actual_text(line, out);
       *out += "1 0 0 1 ";
       append_point(out, x, baseline);
       *out += " Tm ";
       append_hex_text(line, out, drawn);
-      *out += " Tj\n";
+      *out += marked ? " Tj EMC\n" : " Tj\n";
     }
     baseline -= leading;
     start = end + 1;
