@@ -39,7 +39,7 @@ bool set_delete_on_close(HANDLE handle, bool remove) {
 // in the instant before its rename, stays.
 void remove_left_partials(const std::string& final_path) {
   const std::wstring pattern =
-      utf16_from_utf8(final_path + std::string(PARTIAL_FILE_MARK) + "*");
+      file_call_path(final_path + std::string(PARTIAL_FILE_MARK) + "*");
   WIN32_FIND_DATAW found;
   const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
@@ -61,7 +61,7 @@ void remove_left_partials(const std::string& final_path) {
     } else if (GetLastError() != ERROR_INVALID_PARAMETER) {
       continue;  // a process there, of another user
     }
-    DeleteFileW(utf16_from_utf8(folder + name).c_str());
+    DeleteFileW(file_call_path(folder + name).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
 }
@@ -80,7 +80,7 @@ std::string write_failure_reason() {
 bool held_by_another_program(DWORD error, const std::string& path) {
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
   if (error != ERROR_ACCESS_DENIED) return false;
-  const DWORD attributes = GetFileAttributesW(utf16_from_utf8(path).c_str());
+  const DWORD attributes = GetFileAttributesW(file_call_path(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0 &&
          (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
@@ -94,7 +94,7 @@ bool open_atomic_file(const std::string& final_path, AtomicFile* file, std::stri
     std::string temp_path = partial_name(final_path);
     // DELETE access and sharing let the file be marked for deletion, and renamed.
     const HANDLE handle =
-        CreateFileW(utf16_from_utf8(temp_path).c_str(), GENERIC_WRITE | DELETE,
+        CreateFileW(file_call_path(temp_path).c_str(), GENERIC_WRITE | DELETE,
                     FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
@@ -107,7 +107,7 @@ bool open_atomic_file(const std::string& final_path, AtomicFile* file, std::stri
     if (!set_delete_on_close(handle, true)) {
       *why = system_error_text(GetLastError());
       CloseHandle(handle);
-      DeleteFileW(utf16_from_utf8(temp_path).c_str());
+      DeleteFileW(file_call_path(temp_path).c_str());
       return false;
     }
     // The stream owns the handle from here: closing the stream closes it.
@@ -150,8 +150,8 @@ bool commit_atomic_file(AtomicFile* file, std::string* why) {
   file->stream = nullptr;
   if (failure.empty() && close_result != 0) failure = write_failure_reason();
   if (failure.empty() &&
-      !MoveFileExW(utf16_from_utf8(file->temp_path).c_str(),
-                   utf16_from_utf8(file->final_path).c_str(),
+      !MoveFileExW(file_call_path(file->temp_path).c_str(),
+                   file_call_path(file->final_path).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
     file->final_file_in_use = held_by_another_program(error, file->final_path);
@@ -171,7 +171,7 @@ void discard_atomic_file(AtomicFile* file) {
   // for the file whose mark was cleared.
   if (file->stream != nullptr) std::fclose(file->stream);
   file->stream = nullptr;
-  if (!file->temp_path.empty()) DeleteFileW(utf16_from_utf8(file->temp_path).c_str());
+  if (!file->temp_path.empty()) DeleteFileW(file_call_path(file->temp_path).c_str());
   file->temp_path.clear();
 }
 

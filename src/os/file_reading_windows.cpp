@@ -13,7 +13,7 @@ constexpr DWORD READ_BLOCK_SIZE = DWORD{1} << 24;
 
 HANDLE open_for_reading(const std::string& path) {
   // Others may go on reading and writing the file, as they may on Linux.
-  return CreateFileW(utf16_from_utf8(path).c_str(), GENERIC_READ,
+  return CreateFileW(file_call_path(path).c_str(), GENERIC_READ,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }

@@ -45,7 +45,7 @@ bool open_spool_file(const std::string& beside_path, SpoolFile* file, std::strin
     // Deleted on close, which the system does for a process however it ends; nobody else may
     // open it meanwhile.
     const HANDLE handle = CreateFileW(
-        utf16_from_utf8(beside_path + suffix).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+        file_call_path(beside_path + suffix).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
         CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();

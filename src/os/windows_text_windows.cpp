@@ -23,6 +23,24 @@ std::string utf8_from_utf16(std::wstring_view text) {
   return narrow;
 }
 
+std::wstring file_call_path(std::string_view path) {
+  const std::wstring wide = utf16_from_utf8(path);
+  const auto already_whole = [](const std::wstring& p) {
+    return p.starts_with(L"\\\\?\\") || p.starts_with(L"\\\\.\\");
+  };
+  if (already_whole(wide)) return wide;
+  // The size the full path needs, its terminating zero counted as the old limit counts it.
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0 || size <= MAX_PATH) return wide;
+  std::wstring full(size, L'\0');
+  const DWORD written = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (written == 0 || written >= size) return wide;
+  full.resize(written);
+  if (already_whole(full)) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
 std::string system_error_text(unsigned long error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:

@@ -3,8 +3,8 @@
 # Windows stand-in (a Windows program under Wine cannot see a Linux child's exit code):
 # Japanese arguments and file names, the coverage tool found through PATH and never in the
 # working folder, a crash code, a previous report held open by another program, a folder the
-# report cannot be written in, a full disk and a run killed while writing. (The end-to-end tests
-# both builds share run under Wine through ctest.)
+# report cannot be written in, a full disk, a run killed while writing, and paths longer than
+# 260 characters. (The end-to-end tests both builds share run under Wine through ctest.)
 #
 # usage: tests/windows/end_to_end.sh [WINDOWS_BUILD]     (default build-windows)
 set -euo pipefail
@@ -198,6 +198,47 @@ lasting_wineserver
   fail_case killed "the folder holds: $(ls "$case_folder")"
 [ "$(cat "$case_folder/$report")" = "an older report" ] || fail_case killed "the old report changed"
 echo "killed while writing: done"
+
+# Paths past Windows's old limit of 260 characters: a working folder of about 230 characters
+# with Japanese folder names, where the export's, the report's and the temporary file's full
+# paths pass 260, and --export with an absolute path of over 300. Wine holds no program to the
+# old limit (and cannot start one in a working folder longer than it), so this shows that
+# nothing of covreport's own breaks on such paths; the manifest and the "\\?\" form of the file
+# calls are what real Windows needs.
+# Characters, not bytes, whatever the locale.
+characters() { printf '%s' "$1" | LC_ALL=C.UTF-8 wc -m; }
+# Both runs dated alike, so that the report made again is the same file.
+export SOURCE_DATE_EPOCH=$(date +%s)
+today=$(date -u -d "@$((SOURCE_DATE_EPOCH + 9 * 3600))" +%Y%m%d)
+long_folder=$work
+while [ "$(characters "$(windows_path "$long_folder")")" -lt 190 ]; do
+  long_folder=$long_folder/品質保証部_カバレッジ計測_結果報告書_保管用フォルダ
+done
+long_folder=$long_folder/長いパスの試験
+pad=$((230 - $(characters "$(windows_path "$long_folder")")))
+[ "$pad" -gt 0 ] && long_folder=$long_folder$(printf '%*s' "$pad" '' | tr ' ' 'x')
+mkdir -p "$long_folder"
+project=エンジン制御装置_車輪速センサ_診断機能_結合試験.zlcprj
+report_long=エンジン制御装置_車輪速センサ_診断機能_結合試験_coverage_src_all_$today.pdf
+run_covreport "$long_folder" "$standin_folder" 2 s "C:\\work\\$project"
+length=$(characters "$(windows_path "$long_folder/$report_long")")
+[ "$status" -eq 0 ] || fail_case long-paths "status $status: $(cat "$long_folder/err.txt")"
+[ "$length" -gt 260 ] || fail_case long-paths "the report's path has only $length characters"
+[ -f "$long_folder/$report_long" ] || fail_case long-paths "no report: $(ls "$long_folder")"
+export_folder=$long_folder/書き出し_$(printf '%*s' 60 '' | tr ' ' 'y')
+mkdir -p "$export_folder"
+# Kept under its own name, which the report names.
+export_name=エンジン制御装置_車輪速センサ_診断機能_結合試験.csv
+cp "$long_folder/$export_name" "$export_folder/$export_name"
+kept=$(windows_path "$export_folder/$export_name")
+[ "$(characters "$kept")" -gt 300 ] || fail_case long-paths "--export path too short"
+mkdir -p "$work/short"
+run_covreport "$work/short" "$standin_folder" --export "$kept" 2 s "C:\\work\\$project"
+[ "$status" -eq 0 ] || fail_case long-paths "--export: status $status: $(cat "$work/short/err.txt")"
+cmp -s "$work/short/$report_long" "$long_folder/$report_long" ||
+  fail_case long-paths "the report made again from the kept export differs"
+echo "long paths: done ($length characters to the report, $(characters "$kept") to the kept export)"
+unset SOURCE_DATE_EPOCH
 
 if [ "$failures" -gt 0 ]; then
   echo "windows end-to-end: $failures failed" >&2
