@@ -116,8 +116,9 @@ TEST(ReportWriting, WritesSummaryAndExclusionPagesTheToolsAccept) {
            "g,\xF0\x9F\x98\x80.c,ModB,X,1,0,1,1,100\n",
        "engine_coverage_src_all_20261215.pdf",
        {{"Coverage data source unit", "モジュール① ソース(1).c 3 2 0 0 66.7 0.0",
-         "〓 髙橋\\x.c 1 1 0 0 100.0 0.0", "ModB 〓.c X 1 1 1 0.0 100.0"},
-        {"Exclusion data", "ModB 〓.c g X 1 1 1"}}},
+         // Drawn as the geta mark, extracted as themselves through each span's /ActualText.
+         "한 髙橋\\x.c 1 1 0 0 100.0 0.0", "ModB 😀.c X 1 1 1 0.0 100.0"},
+        {"Exclusion data", "ModB 😀.c g X 1 1 1"}}},
       {"another kind: exclusion pages only", "x",
        std::string(HEADER) + "f1,a.c,ModA,X,1,0,1,1,100\nf2,b.c,ModA,1,1,100,1,1,100\n",
        "engine_coverage_all_20261215.pdf", {{"Exclusion data", "ModA a.c f1 X 1 1 1"}}},
