@@ -110,6 +110,11 @@ std::set<std::string> pieces_of(const std::string& text, Pieces pieces) {
   return found;
 }
 
+// The reader's text of the report.
+ProcessResult extract_text(const Reader& reader, const std::string& pdf) {
+  return run_command(std::string(reader.before_path) + " '" + pdf + "' " + reader.after_path);
+}
+
 // Runs covreport on the UTF-8 export text and checks that every reader shows every name.
 void expect_every_reader_shows_every_name(const std::string& csv_utf8,
                                           const std::string& export_path) {
@@ -125,8 +130,7 @@ void expect_every_reader_shows_every_name(const std::string& csv_utf8,
   ASSERT_FALSE(names.empty());
   for (const Reader& reader : READERS) {
     SCOPED_TRACE(reader.name);
-    const ProcessResult extracted =
-        run_command(std::string(reader.before_path) + " '" + pdf + "' " + reader.after_path);
+    const ProcessResult extracted = extract_text(reader, pdf);
     ASSERT_EQ(extracted.status, 0) << extracted.err;
     const std::set<std::string> shown = pieces_of(extracted.out, reader.pieces);
     for (const std::string& name : names) {
@@ -187,8 +191,7 @@ TEST(ReportReaders, NamesTheFontCannotShowAreCopiedAsThemselves) {
   }
   for (const Reader& reader : READERS) {
     SCOPED_TRACE(reader.name);
-    const ProcessResult extracted =
-        run_command(std::string(reader.before_path) + " '" + pdf + "' " + reader.after_path);
+    const ProcessResult extracted = extract_text(reader, pdf);
     ASSERT_EQ(extracted.status, 0) << extracted.err;
     const std::set<std::string> shown = pieces_of(extracted.out, reader.pieces);
     const bool reads_actual_text = std::string_view(reader.name) == "pdftotext";
