@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/located_error.h"
+#include "run/coverage_gate.h"
 #include "run/file_names.h"
 
 namespace {
@@ -33,9 +34,28 @@ CommandLine usage_error(std::string what) {
 // never says two things at once.
 struct OptionValues {
   std::optional<std::string> export_file;
+  std::optional<std::string> fail_under_c0;
+  std::optional<std::string> fail_under_c1;
   bool help = false;
   bool version = false;
 };
+
+// Takes a threshold's value into *slot; false with *err when it is given twice or malformed.
+bool take_threshold(const OptionSpec& option, const std::string& value,
+                    std::optional<std::string>* slot, std::string* err) {
+  CoverageThreshold threshold;
+  if (*slot) {
+    *err = "option " + quoted_value(option.name) + " is given twice";
+    return false;
+  }
+  if (!parse_threshold(value, &threshold)) {
+    *err = "option " + quoted_value(option.name) + " needs a percentage from 0 to 100 (" +
+           std::string(option.value_name) + "), got " + quoted_value(value);
+    return false;
+  }
+  *slot = value;
+  return true;
+}
 
 // Stores one option's value; false with *err when it cannot be taken.
 bool take_option(const OptionSpec& option, const std::string& value, OptionValues* values,
@@ -51,6 +71,10 @@ bool take_option(const OptionSpec& option, const std::string& value, OptionValue
       return false;
     }
     values->export_file = value;
+  } else if (option.name == "--fail-under-c0") {
+    return take_threshold(option, value, &values->fail_under_c0, err);
+  } else if (option.name == "--fail-under-c1") {
+    return take_threshold(option, value, &values->fail_under_c1, err);
   } else if (option.name == "--help") {
     values->help = true;
   } else if (option.name == "--version") {
@@ -103,6 +127,8 @@ CommandLine read_options(const std::vector<std::string>& args) {
                        (arguments.size() == 1 ? "" : "s") + " given");
   }
   line.plan = plan_run(arguments);
+  line.plan.settings.fail_under_c0 = values.fail_under_c0.value_or("");
+  line.plan.settings.fail_under_c1 = values.fail_under_c1.value_or("");
   if (values.export_file) {
     line.plan.settings.export_file = *values.export_file;
     // No analysis is run, so none is announced.

@@ -36,6 +36,11 @@ inline constexpr OptionSpec OPTIONS[] = {
     {"--export", "FILE",
      "make the report from FILE, an export already on disk, without starting the coverage tool;"
      " ANALYSIS then states the analysis the export came from"},
+    {"--fail-under-c0", "PCT",
+     "once the report is written, end with status 4 if the whole project's statement coverage"
+     " (C0) is below PCT percent (a decimal from 0 to 100), or it has none"},
+    {"--fail-under-c1", "PCT",
+     "the same for the branch coverage (C1)"},
     {"--help", "", "print this help and exit"},
     {"--version", "", "print the version and exit"},
 };

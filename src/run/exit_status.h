@@ -6,4 +6,5 @@ enum class ExitStatus : int {
   run_failed = 1,   // the export could not be read or summarised, or the report not written
   tool_failed = 2,  // the coverage tool could not be started, failed or was killed
   usage_error = 3,  // the options or arguments, or SOURCE_DATE_EPOCH, are malformed
+  below_threshold = 4,  // the report was saved, and a coverage is below its --fail-under-c*
 };

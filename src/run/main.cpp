@@ -16,6 +16,7 @@
 #include "os/memory_advice.h"
 #include "os/thread.h"
 #include "run/command_line.h"
+#include "run/coverage_gate.h"
 #include "run/exit_status.h"
 #include "run/report_pipeline.h"
 #include "run/run_clock.h"
@@ -32,6 +33,8 @@ int fail(ExitStatus status, const std::string& message) {
   write_console(ConsoleStream::error, "covreport: error: " + message + "\n");
   return static_cast<int>(status);
 }
+
+int check_coverage_gates(const RunSettings& settings, const ProjectTotals& totals);
 
 int usage_error(const std::string& what) {
   write_console(ConsoleStream::error, "covreport: error: " + what + "\n\n" + usage_text());
@@ -87,10 +90,33 @@ int run(const std::vector<std::string>& args) {
   // What the reading says of the export's lines comes out once the run is over, before any
   // error: nothing else is written meanwhile.
   std::ostringstream reading_notes;
-  const bool written = write_report(report_job(settings, dates), reading_notes, &encoding, &err);
+  ReportJob job = report_job(settings, dates);
+  ProjectTotals totals;
+  job.totals = &totals;
+  const bool written = write_report(job, reading_notes, &encoding, &err);
   if (!reading_notes.str().empty()) write_console(ConsoleStream::output, reading_notes.str());
   if (!written) return fail(ExitStatus::run_failed, err);
-  return static_cast<int>(ExitStatus::ok);
+  return check_coverage_gates(settings, totals);
+}
+
+// The run's end once the report is saved: the coverage gates, each that fails saying so on a
+// line of its own.
+int check_coverage_gates(const RunSettings& settings, const ProjectTotals& totals) {
+  bool met = true;
+  const struct {
+    CoverageFigure figure;
+    const std::string& text;
+  } gates[] = {{CoverageFigure::c0, settings.fail_under_c0},
+               {CoverageFigure::c1, settings.fail_under_c1}};
+  for (const auto& gate : gates) {
+    CoverageThreshold threshold;
+    if (gate.text.empty() || !parse_threshold(gate.text, &threshold)) continue;
+    const std::string failure = gate_failure(gate.figure, totals, threshold, gate.text);
+    if (failure.empty()) continue;
+    write_console(ConsoleStream::error, "covreport: " + failure + "\n");
+    met = false;
+  }
+  return static_cast<int>(met ? ExitStatus::ok : ExitStatus::below_threshold);
 }
 
 // More than a source report of a million merged records takes from the heap at once (the

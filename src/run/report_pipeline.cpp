@@ -56,6 +56,7 @@ bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, ReportDoc
   // unless it is given back, and the pages would not take all of it. Huge pages paid for the
   // fresh memory the reading and the walk filled; from here on they would only fill that room
   // again.
+  if (job.totals != nullptr) *job.totals = summary.project;
   const std::string export_name = std::move(table.export_name);
   table = ExportTable{};
   give_back_free_heap();
@@ -177,7 +178,8 @@ ReportJob report_job(const RunSettings& settings, const RunDates& dates) {
   const std::string& export_path =
       settings.export_file.empty() ? settings.export_csv_name : settings.export_file;
   ReportJob job{export_path, export_path, report_file_name(settings, dates), settings.report_kind,
-                PageHeading{dates.page_date, settings.project_file_name}, ReportProvenance{}};
+                PageHeading{dates.page_date, settings.project_file_name}, ReportProvenance{},
+                nullptr};
   ReportProvenance& provenance = job.provenance;
   provenance.producer = std::string("covreport ") + COVREPORT_VERSION;
   provenance.pdf_date = dates.pdf_date;

@@ -11,6 +11,7 @@
 #include "report/report_metadata.h"
 #include "run/run_clock.h"
 #include "run/run_settings.h"
+#include "summary/summary_rows.h"
 
 // What the report shows and where it goes, fixed before the export is read.
 struct ReportJob {
@@ -22,6 +23,9 @@ struct ReportJob {
   // What the report states of its making; the export's own facts and the totals are added as
   // the export is read and summarised.
   ReportProvenance provenance;
+  // Where the project's totals go once the export is summarised, for the run's coverage gate;
+  // none when null.
+  ProjectTotals* totals = nullptr;
 };
 
 // The job of a run with these settings, dated `dates`.

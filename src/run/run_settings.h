@@ -18,4 +18,8 @@ struct RunSettings {
   // --export: an export already on disk to make the report from, the coverage tool not started;
   // empty for the usual run, where the tool exports export_csv_name.
   std::string export_file;
+  // --fail-under-c0, --fail-under-c1: the thresholds in percent as given (checked to be a
+  // decimal from 0 to 100); empty where not given.
+  std::string fail_under_c0;
+  std::string fail_under_c1;
 };
