@@ -14,7 +14,11 @@ staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
 mkdir -p "$staging/$name/licenses" dist
 
-x86_64-w64-mingw32-strip -o "$staging/$name/covreport.exe" build-windows/covreport.exe
+# strip writes the time it runs into the executable's header unless SOURCE_DATE_EPOCH names one:
+# the last commit's time, so that the same commit gives the same archive.
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 1577836800)}
+SOURCE_DATE_EPOCH=$epoch x86_64-w64-mingw32-strip -o "$staging/$name/covreport.exe" \
+  build-windows/covreport.exe
 # Windows users read text with CR LF line ends.
 sed 's/$/\r/' packaging/windows/README.txt > "$staging/$name/README.txt"
 

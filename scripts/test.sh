@@ -75,6 +75,12 @@ echo "== windows end-to-end tests"
 tests/windows/end_to_end.sh build-windows
 echo "== the Wine prefix: one script at a time, made afresh when incomplete"
 tests/windows/wine_prefix.sh build-windows
+echo "== the Windows archive, made twice, is the same file"
+first_archive=$(scripts/package-windows.sh)
+first_sum=$(sha256sum "$first_archive")
+second_sum=$(sha256sum "$(scripts/package-windows.sh)")
+[ "$first_sum" = "$second_sum" ] || { echo "== the archive differs: $first_sum, $second_sum"; exit 1; }
+echo "$first_sum"
 echo "== windows build and comparison took $((SECONDS - started)) s"
 
 # FUZZ_SECONDS=0 only replays the corpora.
