@@ -1,5 +1,6 @@
 #include "run/command_line.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/located_error.h"
@@ -30,30 +31,23 @@ CommandLine usage_error(std::string what) {
   return line;
 }
 
-// The options' values once read; a value given twice is refused, so that a command line
-// never says two things at once.
+// The options' values once read.
 struct OptionValues {
   std::optional<std::string> export_file;
-  std::optional<std::string> fail_under_c0;
-  std::optional<std::string> fail_under_c1;
+  CoverageThreshold fail_under_c0;
+  CoverageThreshold fail_under_c1;
   bool help = false;
   bool version = false;
 };
 
-// Takes a threshold's value into *slot; false with *err when it is given twice or malformed.
+// Reads a threshold's value into *slot; false with *err when it is malformed.
 bool take_threshold(const OptionSpec& option, const std::string& value,
-                    std::optional<std::string>* slot, std::string* err) {
-  CoverageThreshold threshold;
-  if (*slot) {
-    *err = "option " + quoted_value(option.name) + " is given twice";
-    return false;
-  }
-  if (!parse_threshold(value, &threshold)) {
+                    CoverageThreshold* slot, std::string* err) {
+  if (!parse_threshold(value, slot)) {
     *err = "option " + quoted_value(option.name) + " needs a percentage from 0 to 100 (" +
            std::string(option.value_name) + "), got " + quoted_value(value);
     return false;
   }
-  *slot = value;
   return true;
 }
 
@@ -61,10 +55,6 @@ bool take_threshold(const OptionSpec& option, const std::string& value,
 bool take_option(const OptionSpec& option, const std::string& value, OptionValues* values,
                  std::string* err) {
   if (option.name == "--export") {
-    if (values->export_file) {
-      *err = "option " + quoted_value(option.name) + " is given twice";
-      return false;
-    }
     if (value.empty()) {
       *err = "option " + quoted_value(option.name) + " needs a non-empty " +
              std::string(option.value_name);
@@ -85,6 +75,9 @@ bool take_option(const OptionSpec& option, const std::string& value, OptionValue
 
 CommandLine read_options(const std::vector<std::string>& args) {
   OptionValues values;
+  // An option with a value is given once, so that a command line never says two things at
+  // once.
+  std::vector<const OptionSpec*> valued_given;
   std::size_t next = 0;
   std::string err;
   while (next < args.size()) {
@@ -99,6 +92,12 @@ CommandLine read_options(const std::vector<std::string>& args) {
     const std::string name = arg.substr(0, equals);
     const OptionSpec* option = option_named(name);
     if (option == nullptr) return usage_error("unknown option " + quoted_value(name));
+    if (!option->value_name.empty()) {
+      if (std::find(valued_given.begin(), valued_given.end(), option) != valued_given.end()) {
+        return usage_error("option " + quoted_value(name) + " is given twice");
+      }
+      valued_given.push_back(option);
+    }
     std::string value;
     if (option->value_name.empty()) {
       if (equals != std::string::npos) {
@@ -127,8 +126,8 @@ CommandLine read_options(const std::vector<std::string>& args) {
                        (arguments.size() == 1 ? "" : "s") + " given");
   }
   line.plan = plan_run(arguments);
-  line.plan.settings.fail_under_c0 = values.fail_under_c0.value_or("");
-  line.plan.settings.fail_under_c1 = values.fail_under_c1.value_or("");
+  line.plan.settings.fail_under_c0 = std::move(values.fail_under_c0);
+  line.plan.settings.fail_under_c1 = std::move(values.fail_under_c1);
   if (values.export_file) {
     line.plan.settings.export_file = *values.export_file;
     // No analysis is run, so none is announced.

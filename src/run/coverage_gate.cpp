@@ -55,14 +55,14 @@ bool parse_threshold(std::string_view text, CoverageThreshold* threshold) {
   for (const char c : fraction) value = value * 10 + (c - '0');
   const int decimals = static_cast<int>(fraction.size());
   if (value > HUNDRED_PERCENT * static_cast<std::int64_t>(power_of_ten(decimals))) return false;
-  *threshold = CoverageThreshold{value, decimals};
+  *threshold = CoverageThreshold{std::string(text), value, decimals};
   return true;
 }
 
 std::string gate_failure(CoverageFigure figure, const ProjectTotals& totals,
-                         const CoverageThreshold& threshold, std::string_view text) {
+                         const CoverageThreshold& threshold) {
   const FigureNames names = names_of(figure);
-  const std::string gate = std::string(names.option) + " " + std::string(text);
+  const std::string gate = std::string(names.option) + " " + threshold.text;
   if (!totals.undefined.empty()) {
     return "the project has no " + std::string(names.name) + " to check against " + gate +
            ": its totals have no value, as " + totals.undefined;

@@ -7,28 +7,23 @@
 #include <string>
 #include <string_view>
 
+#include "run/run_settings.h"
 #include "summary/summary_rows.h"
-
-// A threshold in percent, `digits` / 10^decimals: "94.95" is 9495 and 2.
-struct CoverageThreshold {
-  std::int64_t digits = 0;
-  int decimals = 0;
-};
 
 // The most decimals a threshold may have.
 inline constexpr int MAX_THRESHOLD_DECIMALS = 9;
 
-// Reads a threshold: decimal digits, at most one point with digits after it and at most
-// MAX_THRESHOLD_DECIMALS of them, from 0 to 100; nothing else (no sign, blank or exponent).
+// Reads a threshold, its text kept: decimal digits, at most one point with digits after it and
+// at most MAX_THRESHOLD_DECIMALS of them, from 0 to 100; nothing else (no sign, blank or
+// exponent).
 bool parse_threshold(std::string_view text, CoverageThreshold* threshold);
 
 // Which coverage a gate checks.
 enum class CoverageFigure { c0, c1 };
 
-// Checks `figure` of the project's totals against the threshold written `text` (already
-// parsed). Empty when the coverage is at or above it; otherwise the line that says so, naming
+// Checks `figure` of the project's totals against the threshold. Empty when the coverage is at or above it; otherwise the line that says so, naming
 // the figure, its value and the threshold, or that the project has no such coverage (no
 // effective test points, or branch routes, or totals with no defined value), which fails too:
 // a gate that cannot be checked must not pass.
 std::string gate_failure(CoverageFigure figure, const ProjectTotals& totals,
-                         const CoverageThreshold& threshold, std::string_view text);
+                         const CoverageThreshold& threshold);

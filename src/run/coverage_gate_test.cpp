@@ -35,6 +35,7 @@ TEST(CoverageGate, ThresholdsAreDecimalsFromZeroToAHundred) {
     CoverageThreshold threshold;
     EXPECT_EQ(parse_threshold(c.text, &threshold), c.taken) << c.text;
     if (!c.taken) continue;
+    EXPECT_EQ(threshold.text, c.text);
     EXPECT_EQ(threshold.digits, c.digits) << c.text;
     EXPECT_EQ(threshold.decimals, c.decimals) << c.text;
   }
@@ -65,8 +66,7 @@ TEST(CoverageGate, TheCountsDecideExactly) {
   for (const auto& c : cases) {
     CoverageThreshold threshold;
     ASSERT_TRUE(parse_threshold(c.threshold, &threshold));
-    EXPECT_EQ(gate_failure(CoverageFigure::c0, totals_of(c.effective, c.passed), threshold,
-                           c.threshold),
+    EXPECT_EQ(gate_failure(CoverageFigure::c0, totals_of(c.effective, c.passed), threshold),
               c.failure)
         << c.passed << " of " << c.effective << " against " << c.threshold;
   }
@@ -76,18 +76,18 @@ TEST(CoverageGate, TheCountsDecideExactly) {
 TEST(CoverageGate, NoCoverageFailsTheGate) {
   CoverageThreshold zero;
   ASSERT_TRUE(parse_threshold("0", &zero));
-  EXPECT_EQ(gate_failure(CoverageFigure::c1, totals_of(10, 5, false), zero, "0"),
+  EXPECT_EQ(gate_failure(CoverageFigure::c1, totals_of(10, 5, false), zero),
             "the project has no C1 to check against --fail-under-c1 0: it has no branch routes");
-  EXPECT_EQ(gate_failure(CoverageFigure::c0, totals_of(0, 0), zero, "0"),
+  EXPECT_EQ(gate_failure(CoverageFigure::c0, totals_of(0, 0), zero),
             "the project has no C0 to check against --fail-under-c0 0: it has no effective "
             "test points");
   ProjectTotals undefined = totals_of(10, 5);
   undefined.undefined = "passed test points (column 5) of module \"A\", source \"a.c\" is "
                         "neither a whole number nor \"X\", got \"\"";
-  EXPECT_EQ(gate_failure(CoverageFigure::c0, undefined, zero, "0"),
+  EXPECT_EQ(gate_failure(CoverageFigure::c0, undefined, zero),
             "the project has no C0 to check against --fail-under-c0 0: its totals have no "
             "value, as " + undefined.undefined);
-  EXPECT_EQ(gate_failure(CoverageFigure::c1, totals_of(10, 5), zero, "0"), "");
+  EXPECT_EQ(gate_failure(CoverageFigure::c1, totals_of(10, 5), zero), "");
 }
 
 }  // namespace

@@ -105,13 +105,12 @@ int check_coverage_gates(const RunSettings& settings, const ProjectTotals& total
   bool met = true;
   const struct {
     CoverageFigure figure;
-    const std::string& text;
+    const CoverageThreshold& threshold;
   } gates[] = {{CoverageFigure::c0, settings.fail_under_c0},
                {CoverageFigure::c1, settings.fail_under_c1}};
   for (const auto& gate : gates) {
-    CoverageThreshold threshold;
-    if (gate.text.empty() || !parse_threshold(gate.text, &threshold)) continue;
-    const std::string failure = gate_failure(gate.figure, totals, threshold, gate.text);
+    if (gate.threshold.text.empty()) continue;
+    const std::string failure = gate_failure(gate.figure, totals, gate.threshold);
     if (failure.empty()) continue;
     write_console(ConsoleStream::error, "covreport: " + failure + "\n");
     met = false;

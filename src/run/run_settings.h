@@ -10,6 +10,14 @@
 // The analysis the coverage tool runs before the export.
 enum class AnalysisKind : std::uint8_t { none, whole, multiple };
 
+// A coverage threshold as the command line gives it: its text, and its value in percent,
+// `digits` / 10^decimals ("94.95" is 9495 and 2).
+struct CoverageThreshold {
+  std::string text;  // empty where the threshold is not given
+  std::int64_t digits = 0;
+  int decimals = 0;
+};
+
 struct RunSettings {
   AnalysisKind analysis = AnalysisKind::whole;
   ReportKind report_kind = ReportKind::source;
@@ -18,8 +26,7 @@ struct RunSettings {
   // --export: an export already on disk to make the report from, the coverage tool not started;
   // empty for the usual run, where the tool exports export_csv_name.
   std::string export_file;
-  // --fail-under-c0, --fail-under-c1: the thresholds in percent as given (checked to be a
-  // decimal from 0 to 100); empty where not given.
-  std::string fail_under_c0;
-  std::string fail_under_c1;
+  // --fail-under-c0, --fail-under-c1: the thresholds; their text is empty where not given.
+  CoverageThreshold fail_under_c0;
+  CoverageThreshold fail_under_c1;
 };
