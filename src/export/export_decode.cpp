@@ -64,16 +64,22 @@ static std::string undecodable_message(const std::string& export_name,
   return located_error(export_name, main.failure.line, what);
 }
 
-static void take_decoded(std::string_view bytes, const std::string& export_name,
-                         const std::string& candidate, std::string* text, DecodedExport* out,
-                         std::string* encoding) {
+void take_decoded_text(const std::string& export_name, const std::string& encoding,
+                       std::uint64_t byte_count, std::string sha256, std::string* text,
+                       DecodedExport* out) {
   // The mark is not part of the text, whichever encoding carried it.
   drop_byte_order_mark(text);
   out->export_name = export_name;
   out->text = std::move(*text);
-  out->encoding = candidate;
-  out->byte_count = bytes.size();
-  out->sha256 = sha256_of(bytes);
+  out->encoding = encoding;
+  out->byte_count = byte_count;
+  out->sha256 = std::move(sha256);
+}
+
+static void take_decoded(std::string_view bytes, const std::string& export_name,
+                         const std::string& candidate, std::string* text, DecodedExport* out,
+                         std::string* encoding) {
+  take_decoded_text(export_name, candidate, bytes.size(), sha256_of(bytes), text, out);
   *encoding = candidate;
 }
 
@@ -128,7 +134,8 @@ static bool decode_file(const std::string& path, const std::string& export_name,
   bool too_large = false;
   std::string why;
   if (!read_whole_file(path, MAX_EXPORT_BYTES, &bytes, &stamp, &too_large, &why)) {
-    *err = too_large ? too_large_message(export_name, stamp.size > MAX_EXPORT_BYTES ? stamp.size : 0)
+    const std::uint64_t told_size = stamp.size > MAX_EXPORT_BYTES ? stamp.size : 0;
+    *err = too_large ? too_large_message(export_name, told_size)
                      : located_error(export_name, 0, "cannot read the export: " + why);
     return false;
   }

@@ -27,6 +27,13 @@ struct DecodedExport {
   std::string sha256{};
 };
 
+// Fills *out with the text decoded in `encoding` (its byte-order mark dropped, *text moved
+// out) from `byte_count` bytes whose SHA-256 is `sha256`: how every way of decoding hands its
+// result over.
+void take_decoded_text(const std::string& export_name, const std::string& encoding,
+                       std::uint64_t byte_count, std::string sha256, std::string* text,
+                       DecodedExport* out);
+
 // Reads the file at `path` once, detects its encoding and decodes it strictly; *encoding gets
 // the encoding actually used. On failure returns false with a message naming the export (and,
 // for undecodable bytes, the line, byte offset and encoding of each attempt).

@@ -171,12 +171,8 @@ bool guess_decode(OverlappedExport* reading, const std::string& export_name, Dec
     if (!read_whole) return false;
     reading->attempts.push_back(attempt);
     if (attempt.decoded) {
-      drop_byte_order_mark(&text);
-      out->export_name = export_name;
-      out->text = std::move(text);
-      out->encoding = attempt.encoding;
-      out->byte_count = reading->size;
-      out->sha256 = sha256_hex(&digest.digest);
+      take_decoded_text(export_name, attempt.encoding, reading->size,
+                        sha256_hex(&digest.digest), &text, out);
       return true;
     }
   }

@@ -122,10 +122,6 @@ bool name_unnamed(int fd, const std::string& path) {
   return errno == ENOENT && linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
 }
 
-}  // namespace
-
-namespace {
-
 // Takes `fd`, the temporary file named `temp_path` or unnamed (empty), into *file.
 bool take_temporary_file(const std::string& final_path, int fd, std::string temp_path,
                          AtomicFile* file, std::string* why) {
@@ -148,14 +144,19 @@ bool take_temporary_file(const std::string& final_path, int fd, std::string temp
   return true;
 }
 
-}  // namespace
-
-bool open_named_atomic_file(const std::string& final_path, AtomicFile* file, std::string* why) {
+// The temporary file of `final_path`, named or without a name, into *file.
+bool open_temporary_file(const std::string& final_path, bool named, AtomicFile* file,
+                         std::string* why) {
   *file = AtomicFile{};
   remove_left_partials(final_path);
   int error = 0;
   std::string temp_path;
-  const int fd = open_named(final_path, &temp_path, &error);
+  int fd = named ? -1 : open_unnamed(final_path, &error);
+  // Only a file system without unnamed files is worth the second way; a missing or closed
+  // folder refuses both alike.
+  if (named || (fd < 0 && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL))) {
+    fd = open_named(final_path, &temp_path, &error);
+  }
   if (fd < 0) {
     *why = system_reason(error);
     return false;
@@ -163,21 +164,14 @@ bool open_named_atomic_file(const std::string& final_path, AtomicFile* file, std
   return take_temporary_file(final_path, fd, std::move(temp_path), file, why);
 }
 
+}  // namespace
+
+bool open_named_atomic_file(const std::string& final_path, AtomicFile* file, std::string* why) {
+  return open_temporary_file(final_path, true, file, why);
+}
+
 bool open_atomic_file(const std::string& final_path, AtomicFile* file, std::string* why) {
-  *file = AtomicFile{};
-  remove_left_partials(final_path);
-  int error = 0;
-  const int fd = open_unnamed(final_path, &error);
-  // Only a file system without unnamed files is worth the second way; a missing or closed
-  // folder refuses both alike.
-  if (fd < 0 && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)) {
-    return open_named_atomic_file(final_path, file, why);
-  }
-  if (fd < 0) {
-    *why = system_reason(error);
-    return false;
-  }
-  return take_temporary_file(final_path, fd, "", file, why);
+  return open_temporary_file(final_path, false, file, why);
 }
 
 bool commit_atomic_file(AtomicFile* file, std::string* why) {
