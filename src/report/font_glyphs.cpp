@@ -136,44 +136,41 @@ std::int64_t text_width_units(std::string_view utf8) {
   return width;
 }
 
-void append_hex_text(std::string_view utf8, std::string* out, DrawnCodes* drawn) {
+// Appends a UTF-16 code unit as four hexadecimal digits.
+static void append_code_unit(char32_t unit, std::string* out) {
+  const char digits[4] = {HEX_DIGITS[(unit >> 12) & 0xF], HEX_DIGITS[(unit >> 8) & 0xF],
+                          HEX_DIGITS[(unit >> 4) & 0xF], HEX_DIGITS[unit & 0xF]};
+  out->append(digits, 4);
+}
+
+bool append_hex_text(std::string_view utf8, std::string* out, DrawnCodes* drawn) {
+  bool missing = false;
   out->push_back('<');
   for (std::size_t pos = 0; pos < utf8.size();) {
-    const char16_t code = drawn_code(next_code_point(utf8, &pos));
+    const char32_t code_point = next_code_point(utf8, &pos);
+    const char16_t code = drawn_code(code_point);
+    missing = missing || code != code_point;
     drawn->used.set(code);
-    const char digits[4] = {HEX_DIGITS[(code >> 12) & 0xF], HEX_DIGITS[(code >> 8) & 0xF],
-                            HEX_DIGITS[(code >> 4) & 0xF], HEX_DIGITS[code & 0xF]};
-    out->append(digits, 4);
+    append_code_unit(code, out);
   }
   out->push_back('>');
+  return missing;
 }
 
-bool holds_missing_glyph(std::string_view utf8) {
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const char32_t code_point = next_code_point(utf8, &pos);
-    if (drawn_code(code_point) != code_point) return true;
-  }
-  return false;
-}
-
-void begin_actual_text(std::string_view utf8, std::string* out) {
-  const auto append_unit = [out](char32_t unit) {
-    const char digits[4] = {HEX_DIGITS[(unit >> 12) & 0xF], HEX_DIGITS[(unit >> 8) & 0xF],
-                            HEX_DIGITS[(unit >> 4) & 0xF], HEX_DIGITS[unit & 0xF]};
-    out->append(digits, 4);
-  };
-  out->append("/Span << /ActualText <");
-  append_unit(0xFEFF);
+void begin_actual_text(std::string_view utf8, std::size_t at, std::string* out) {
+  std::string span = "/Span << /ActualText <";
+  append_code_unit(0xFEFF, &span);
   for (std::size_t pos = 0; pos < utf8.size();) {
     const char32_t code_point = next_code_point(utf8, &pos);
     if (code_point < 0x10000) {
-      append_unit(code_point);
+      append_code_unit(code_point, &span);
     } else {
-      append_unit(0xD800 + ((code_point - 0x10000) >> 10));
-      append_unit(0xDC00 + ((code_point - 0x10000) & 0x3FF));
+      append_code_unit(0xD800 + ((code_point - 0x10000) >> 10), &span);
+      append_code_unit(0xDC00 + ((code_point - 0x10000) & 0x3FF), &span);
     }
   }
-  out->append("> >> BDC ");
+  span += "> >> BDC ";
+  out->insert(at, span);
 }
 
 std::string cid_width_array() {

@@ -41,19 +41,16 @@ struct DrawnCodes {
 };
 
 // Appends the text as drawn, as a PDF hex string of UCS-2 big-endian codes: "<0041...>", and
-// marks each code in *drawn.
-void append_hex_text(std::string_view utf8, std::string* out, DrawnCodes* drawn);
-
-// True when the text holds a character the CMap does not map, drawn as the mark.
-bool holds_missing_glyph(std::string_view utf8);
+// marks each code in *drawn. True when a character the CMap does not map was drawn as the mark.
+bool append_hex_text(std::string_view utf8, std::string* out, DrawnCodes* drawn);
 
 // Begins a marked-content span whose /ActualText is the text itself, as a PDF text string in
 // hex (UTF-16BE after its byte-order mark, a character beyond the Basic Multilingual Plane as a
 // surrogate pair, a malformed sequence as U+FFFD): "/Span << /ActualText <FEFF...> >> BDC ".
 // Drawn around text holding a character the font cannot show, it gives readers that honour it
 // (poppler's, Acrobat) the real text to copy and search in place of the marks drawn; "EMC"
-// ends it.
-void begin_actual_text(std::string_view utf8, std::string* out);
+// ends it. Inserted at `at` in *out, before the text drawn there.
+void begin_actual_text(std::string_view utf8, std::size_t at, std::string* out);
 
 // The /W array of the CIDFont, in the PDF's syntax.
 std::string cid_width_array();

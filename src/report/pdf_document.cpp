@@ -314,8 +314,7 @@ void set_font(ReportDocument* doc, double size) { doc->font_size = size; }
 
 void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8) {
   std::string& out = doc->content;
-  const bool marked = holds_missing_glyph(utf8);
-  if (marked) begin_actual_text(utf8, &out);
+  const std::size_t line_start = out.size();
   out += "BT ";
   out += FONT_RESOURCE;
   out += ' ';
@@ -325,7 +324,10 @@ void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8)
   out += ' ';
   append_number(&out, y);
   out += " Tm ";
-  append_hex_text(utf8, &out, &doc->drawn_codes);
+  // A character the font cannot show is drawn as the mark; the real text goes in a span begun
+  // before the text object, as its /ActualText.
+  const bool marked = append_hex_text(utf8, &out, &doc->drawn_codes);
+  if (marked) begin_actual_text(utf8, line_start, &out);
   out += " Tj ET";
   if (marked) out += " EMC";
   out += '\n';

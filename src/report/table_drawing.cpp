@@ -165,12 +165,14 @@ void draw_cell_text(std::string* out, DrawnCodes* drawn, std::string_view text,
       if (style.align_right) {
         x = right - CELL_PADDING_X - static_cast<double>(text_width_units(line)) * size / 1000;
       }
-      const bool marked = holds_missing_glyph(line);
-      if (marked) begin_actual_text(line, out);
+      const std::size_t line_start = out->size();
       *out += "1 0 0 1 ";
       append_point(out, x, baseline);
       *out += " Tm ";
-      append_hex_text(line, out, drawn);
+      // A line holding a character the font cannot show carries its real text for the
+      // readers, in a span begun before it (rare, so the line's few bytes move then).
+      const bool marked = append_hex_text(line, out, drawn);
+      if (marked) begin_actual_text(line, line_start, out);
       *out += marked ? " Tj EMC\n" : " Tj\n";
     }
     baseline -= leading;
