@@ -42,6 +42,10 @@ bool commit_atomic_file(AtomicFile* file, std::string* why);
 // Closes and removes the temporary file. Does nothing once the file is committed or discarded.
 void discard_atomic_file(AtomicFile* file);
 
+// Removes the file a commit put in place, where a file written with it could not follow it: the
+// earlier file it replaced is gone already, but no half of a pair is left.
+void remove_committed_file(const AtomicFile& file);
+
 // Has SIGINT, SIGTERM and SIGHUP (where not ignored) remove a named temporary file before the
 // process ends by the signal as it would have; on Windows nothing is needed. Called once at
 // start.

@@ -24,22 +24,42 @@ constexpr int NAME_TRIES = 100;
 // Any thread may open a file.
 std::atomic<unsigned> name_counter{0};
 
-// The named temporary file an interrupt removes, in a buffer of its own so that the signal
-// handler reads it without allocating; set only while the name is complete.
-char interrupt_path[PATH_MAX + 1];
-std::atomic<bool> interrupt_path_set{false};
+// The named temporary files an interrupt removes, each in a buffer of its own so that the
+// signal handler reads them without allocating; a slot is set only while its name is complete.
+// A run writes two files at once at most (the report and its JSON summary).
+constexpr int INTERRUPT_SLOTS = 4;
+struct InterruptSlot {
+  char path[PATH_MAX + 1];
+  std::atomic<bool> claimed{false};  // taken by a file, its name being written or complete
+  std::atomic<bool> set{false};      // its name complete
+};
+InterruptSlot interrupt_slots[INTERRUPT_SLOTS];
 
 void remove_on_interrupt(const std::string& path) {
-  interrupt_path_set.store(false);
-  if (path.size() >= sizeof interrupt_path) return;
-  std::memcpy(interrupt_path, path.c_str(), path.size() + 1);
-  interrupt_path_set.store(true);
+  if (path.size() >= PATH_MAX + 1) return;
+  for (InterruptSlot& slot : interrupt_slots) {
+    bool free = false;
+    if (!slot.claimed.compare_exchange_strong(free, true)) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.set.store(true);
+    return;
+  }
 }
 
-void keep_on_interrupt() { interrupt_path_set.store(false); }
+// The file named `path` is no longer removed by an interrupt: committed, removed, or never made.
+void keep_on_interrupt(const std::string& path) {
+  for (InterruptSlot& slot : interrupt_slots) {
+    if (slot.set.load() && path == slot.path) {
+      slot.set.store(false);
+      slot.claimed.store(false);
+    }
+  }
+}
 
 extern "C" void remove_and_end(int signal_number) {
-  if (interrupt_path_set.load()) unlink(interrupt_path);
+  for (const InterruptSlot& slot : interrupt_slots) {
+    if (slot.set.load()) unlink(slot.path);
+  }
   // The handler was reset on entry (SA_RESETHAND): once it returns, the signal raised again
   // ends the process as it would have ended without it.
   raise(signal_number);
@@ -104,7 +124,7 @@ int open_named(const std::string& final_path, std::string* path, int* error) {
     remove_on_interrupt(*path);
     const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
-    keep_on_interrupt();
+    keep_on_interrupt(*path);
     if (errno != EEXIST) {
       *error = errno;
       return -1;
@@ -131,7 +151,7 @@ bool take_temporary_file(const std::string& final_path, int fd, std::string temp
     close(fd);
     if (!temp_path.empty()) {
       unlink(temp_path.c_str());
-      keep_on_interrupt();
+      keep_on_interrupt(temp_path);
     }
     return false;
   }
@@ -192,7 +212,7 @@ bool commit_atomic_file(AtomicFile* file, std::string* why) {
       if (name_unnamed(fileno(file->stream), path)) {
         file->temp_path = path;
       } else {
-        keep_on_interrupt();
+        keep_on_interrupt(path);
         if (errno != EEXIST) break;
       }
     }
@@ -209,7 +229,7 @@ bool commit_atomic_file(AtomicFile* file, std::string* why) {
     *why = failure;
     return false;
   }
-  keep_on_interrupt();
+  keep_on_interrupt(file->temp_path);
   file->temp_path.clear();
   return true;
 }
@@ -217,10 +237,14 @@ bool commit_atomic_file(AtomicFile* file, std::string* why) {
 void discard_atomic_file(AtomicFile* file) {
   if (file->stream != nullptr) std::fclose(file->stream);
   file->stream = nullptr;
-  if (!file->temp_path.empty()) unlink(file->temp_path.c_str());
-  keep_on_interrupt();
+  if (!file->temp_path.empty()) {
+    unlink(file->temp_path.c_str());
+    keep_on_interrupt(file->temp_path);
+  }
   file->temp_path.clear();
 }
+
+void remove_committed_file(const AtomicFile& file) { unlink(file.final_path.c_str()); }
 
 void remove_partial_files_on_interrupt() {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {

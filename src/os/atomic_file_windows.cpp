@@ -175,6 +175,10 @@ void discard_atomic_file(AtomicFile* file) {
   file->temp_path.clear();
 }
 
+void remove_committed_file(const AtomicFile& file) {
+  DeleteFileW(file_call_path(file.final_path).c_str());
+}
+
 // A console's Ctrl+C, Ctrl+Break or closing ends the process by the default handler with
 // STATUS_CONTROL_C_EXIT (0xC000013A), and the temporary file, marked for deletion, goes with it:
 // no handler is needed.

@@ -36,6 +36,8 @@ struct OptionValues {
   std::optional<std::string> export_file;
   CoverageThreshold fail_under_c0;
   CoverageThreshold fail_under_c1;
+  std::string json_file;
+  bool attach_export = false;
   bool help = false;
   bool version = false;
 };
@@ -54,13 +56,19 @@ bool take_threshold(const OptionSpec& option, const std::string& value,
 // Stores one option's value; false with *err when it cannot be taken.
 bool take_option(const OptionSpec& option, const std::string& value, OptionValues* values,
                  std::string* err) {
-  if (option.name == "--export") {
+  if (option.name == "--export" || option.name == "--json") {
     if (value.empty()) {
       *err = "option " + quoted_value(option.name) + " needs a non-empty " +
              std::string(option.value_name);
       return false;
     }
-    values->export_file = value;
+    if (option.name == "--export") {
+      values->export_file = value;
+    } else {
+      values->json_file = value;
+    }
+  } else if (option.name == "--attach-export") {
+    values->attach_export = true;
   } else if (option.name == "--fail-under-c0") {
     return take_threshold(option, value, &values->fail_under_c0, err);
   } else if (option.name == "--fail-under-c1") {
@@ -128,6 +136,8 @@ CommandLine read_options(const std::vector<std::string>& args) {
   line.plan = plan_run(arguments);
   line.plan.settings.fail_under_c0 = std::move(values.fail_under_c0);
   line.plan.settings.fail_under_c1 = std::move(values.fail_under_c1);
+  line.plan.settings.json_file = std::move(values.json_file);
+  line.plan.settings.attach_export = values.attach_export;
   if (values.export_file) {
     line.plan.settings.export_file = *values.export_file;
     // No analysis is run, so none is announced.

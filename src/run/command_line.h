@@ -41,6 +41,12 @@ inline constexpr OptionSpec OPTIONS[] = {
      " (C0) is below PCT percent (a decimal from 0 to 100), or it has none"},
     {"--fail-under-c1", "PCT",
      "the same for the branch coverage (C1)"},
+    {"--json", "FILE",
+     "once the report is written, write its figures and what it was made from to FILE as JSON"
+     " (UTF-8), the same way: a run that fails leaves neither"},
+    {"--attach-export", "",
+     "carry the export's exact bytes inside the report, as an embedded file that is its"
+     " source"},
     {"--help", "", "print this help and exit"},
     {"--version", "", "print the version and exit"},
 };

@@ -119,6 +119,33 @@ TEST(CommandLine, OptionsStandBeforeTheThreeArguments) {
   EXPECT_EQ(settings.analysis, AnalysisKind::multiple);
   EXPECT_EQ(settings.report_kind, ReportKind::module);
   EXPECT_EQ(settings.project_file_name, "engine.zlcprj");
+  EXPECT_TRUE(settings.json_file.empty());
+  EXPECT_FALSE(settings.attach_export);
+}
+
+// --json takes a file, --attach-export nothing; both may stand with the others in any order.
+TEST(CommandLine, SummaryAndAttachmentOptions) {
+  const RunSettings both =
+      read_command_line({"--attach-export", "--json", "ci\\c.json", "--export=k.csv", "0", "s", "p"})
+          .plan.settings;
+  EXPECT_EQ(both.json_file, "ci\\c.json");
+  EXPECT_TRUE(both.attach_export);
+  EXPECT_EQ(both.export_file, "k.csv");
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } errors[] = {
+      {{"--json", "0", "s", "p"}, "ANALYSIS, KIND and PROJECT must follow the options: 2 arguments given"},
+      {{"--json=", "0", "s", "p"}, "option \"--json\" needs a non-empty FILE"},
+      {{"--json", "a", "--json=b", "0", "s", "p"}, "option \"--json\" is given twice"},
+      {{"--attach-export=yes", "0", "s", "p"}, "option \"--attach-export\" takes no value"},
+  };
+  for (const auto& c : errors) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLine line = read_command_line(c.args);
+    EXPECT_EQ(line.use, CommandLineUse::usage_error);
+    EXPECT_EQ(line.error, c.error);
+  }
 }
 
 // The usage lists every option the parser reads.

@@ -93,6 +93,8 @@ int run(const std::vector<std::string>& args) {
   ReportJob job = report_job(settings, dates);
   ProjectTotals totals;
   job.totals = &totals;
+  AtomicFile json;
+  if (!job.json_path.empty()) job.json = &json;
   const bool written = write_report(job, reading_notes, &encoding, &err);
   if (!reading_notes.str().empty()) write_console(ConsoleStream::output, reading_notes.str());
   if (!written) return fail(ExitStatus::run_failed, err);

@@ -1,10 +1,13 @@
 #include "run/report_pipeline.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <sstream>
 #include <utility>
 #include <vector>
 
+#include "base/located_error.h"
 #include "export/export_decode.h"
 #include "export/export_overlap.h"
 #include "export/export_table_read.h"
@@ -13,6 +16,7 @@
 #include "os/memory_advice.h"
 #include "report/pdf_outline.h"
 #include "report/report_drawing.h"
+#include "report/summary_json.h"
 #include "run/file_names.h"
 #include "summary/summarise_export.h"
 
@@ -40,6 +44,35 @@ ReportProvenance provenance_of(const ReportJob& job, const DecodedExport& decode
   return provenance;
 }
 
+std::string json_failure(const std::string& json_path, std::string_view why) {
+  return located_error(json_path, 0, "cannot write the summary: " + std::string(why));
+}
+
+// Writes the summary as JSON to a new temporary file beside the job's JSON path, in place of
+// one written on a guess that did not stand. It is written while the summary is at hand, and
+// goes to disk rather than memory: a source report of a million rows makes well over a hundred
+// megabytes of it.
+bool write_json_summary(const ReportJob& job, const ReportProvenance& provenance,
+                        const ExportSummary& summary, std::string* err) {
+  if (job.json == nullptr) return true;
+  discard_atomic_file(job.json);
+  std::string why;
+  if (!open_atomic_file(job.json_path, job.json, &why)) {
+    *err = json_failure(job.json_path, why);
+    return false;
+  }
+  errno = 0;
+  // A failed write shows now, before the report is put in place, where it can.
+  if (!write_summary_json(provenance, file_name_of(job.report_path), job.kind, summary,
+                          JsonOutput{job.json->stream, nullptr}) ||
+      std::fflush(job.json->stream) != 0) {
+    discard_atomic_file(job.json);
+    *err = json_failure(job.json_path, errno != 0 ? std::strerror(errno) : "write error");
+    return false;
+  }
+  return true;
+}
+
 // The table, the summary and the pages drawn from them; *outline receives the outline's entries.
 bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, ReportDocument* doc,
                           std::vector<OutlineEntry>* outline, std::string* err) {
@@ -61,9 +94,11 @@ bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, ReportDoc
   table = ExportTable{};
   give_back_free_heap();
   make_no_more_huge_pages();
+  const ReportProvenance provenance = provenance_of(job, facts, summary);
   return create_document(doc, job.report_path, err) &&
-         set_document_provenance(doc, provenance_of(job, facts, summary), err) &&
-         draw_report_pages(doc, job.kind, job.heading, summary, export_name, outline, err);
+         set_document_provenance(doc, provenance, err) &&
+         draw_report_pages(doc, job.kind, job.heading, summary, export_name, outline, err) &&
+         write_json_summary(job, provenance, summary, err);
 }
 
 // The steps after decoding, the same on every path: the header probe, the table, the summary
@@ -179,7 +214,7 @@ ReportJob report_job(const RunSettings& settings, const RunDates& dates) {
       settings.export_file.empty() ? settings.export_csv_name : settings.export_file;
   ReportJob job{export_path, export_path, report_file_name(settings, dates), settings.report_kind,
                 PageHeading{dates.page_date, settings.project_file_name}, ReportProvenance{},
-                nullptr};
+                nullptr, settings.json_file, nullptr};
   ReportProvenance& provenance = job.provenance;
   provenance.producer = std::string("covreport ") + COVREPORT_VERSION;
   provenance.pdf_date = dates.pdf_date;
@@ -210,10 +245,22 @@ bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::ostr
 bool write_report(const ReportJob& job, std::ostream& out, std::string* encoding,
                   std::string* err) {
   ReportDocument doc;
-  AtomicFile early;
-  if (!draw_overlapped_writing(job, ExportSource{}, out, &doc, encoding, err, &early)) {
+  AtomicFile report;
+  // Written early, the report's temporary file is still there to be put in place. The report
+  // goes first: it is the one a viewer may hold open.
+  const bool saved = draw_overlapped_writing(job, ExportSource{}, out, &doc, encoding, err,
+                                             &report) &&
+                     (report.stream != nullptr || write_unsaved(&doc, &report, err)) &&
+                     put_in_place(&doc, &report, err);
+  if (job.json == nullptr) return saved;
+  if (!saved) {
+    discard_atomic_file(job.json);
     return false;
   }
-  // Written early, the temporary file is still there to be put in place.
-  return early.stream == nullptr ? save_document(&doc, err) : put_in_place(&doc, &early, err);
+  std::string why;
+  if (commit_atomic_file(job.json, &why)) return true;
+  remove_committed_file(report);
+  *err = json_failure(job.json_path, why) + "; the report " + quoted_value(job.report_path) +
+         " is not kept without it";
+  return false;
 }

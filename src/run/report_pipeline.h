@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "os/atomic_file.h"
 #include "report/page_composition.h"
 #include "report/pdf_document.h"
 #include "report/report_metadata.h"
@@ -26,6 +27,10 @@ struct ReportJob {
   // Where the project's totals go once the export is summarised, for the run's coverage gate;
   // none when null.
   ProjectTotals* totals = nullptr;
+  // The JSON summary's path (empty for none) and its temporary file, written with the report
+  // and put in place after it (see write_report()).
+  std::string json_path;
+  AtomicFile* json = nullptr;
 };
 
 // The job of a run with these settings, dated `dates`.
@@ -56,6 +61,9 @@ bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::ostr
 
 // The run after the export: draws the report as draw_overlapped() does from the export file and
 // saves it. The report drawn on the guess is written to its temporary file while the detector
-// still reads, and put in place only once the guess stands. Returns false with a message.
+// still reads, and put in place only once the guess stands. Where the job has a JSON summary,
+// it is written to a temporary file of its own beside the report's and put in place once the
+// report is; should that fail, the report just put in place is removed again, so that a run
+// leaves both files or neither. Returns false with a message.
 bool write_report(const ReportJob& job, std::ostream& out, std::string* encoding,
                   std::string* err);

@@ -29,4 +29,9 @@ struct RunSettings {
   // --fail-under-c0, --fail-under-c1: the thresholds; their text is empty where not given.
   CoverageThreshold fail_under_c0;
   CoverageThreshold fail_under_c1;
+  // --json: where the report's figures go as JSON as well, relative to the working folder or
+  // absolute; empty where not asked for.
+  std::string json_file;
+  // --attach-export: the report carries the export's bytes as an embedded file.
+  bool attach_export = false;
 };
