@@ -11,7 +11,7 @@ struct FileStamp {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint64_t size = 0;
-  std::int64_t modified_seconds = 0;
+  std::int64_t modified_seconds = 0;  // since 1970-01-01 00:00:00 UTC, on every system
   std::int64_t modified_nanoseconds = 0;
 };
 

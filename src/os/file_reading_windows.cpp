@@ -24,14 +24,24 @@ bool stamp_of(HANDLE file, FileStamp* stamp) {
   BY_HANDLE_FILE_INFORMATION information{};
   if (!GetFileInformationByHandle(file, &information)) return false;
   if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
-  const std::uint64_t written =
-      (std::uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32) |
-      information.ftLastWriteTime.dwLowDateTime;  // in 100 ns steps
+  // In 100 ns steps since 1601, made steps since 1970 as POSIX counts them.
+  constexpr std::int64_t STEPS_PER_SECOND = 10000000;
+  constexpr std::int64_t STEPS_1601_TO_1970 = 116444736000000000;
+  const std::int64_t written =
+      static_cast<std::int64_t>((std::uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32) |
+                                information.ftLastWriteTime.dwLowDateTime) -
+      STEPS_1601_TO_1970;
+  // Whole seconds rounded down, so that a time before 1970 has a fraction from 0 up too.
+  std::int64_t seconds = written / STEPS_PER_SECOND;
+  std::int64_t steps = written % STEPS_PER_SECOND;
+  if (steps < 0) {
+    --seconds;
+    steps += STEPS_PER_SECOND;
+  }
   *stamp = FileStamp{information.dwVolumeSerialNumber,
                      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
                      (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow,
-                     static_cast<std::int64_t>(written / 10000000),
-                     static_cast<std::int64_t>(written % 10000000) * 100};
+                     seconds, steps * 100};
   return true;
 }
 

@@ -1,5 +1,8 @@
 #include "report/pdf_document.h"
 
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
+#include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <algorithm>
@@ -59,6 +62,15 @@ std::string catalog_text(const ReportDocument& doc) {
     entries.emplace_back("/PageMode", "/UseOutlines");
   }
   if (doc.metadata != 0) entries.emplace_back("/Metadata", reference_text(doc.metadata));
+  if (doc.attached_file != 0) {
+    const std::string file = reference_text(doc.attached_file);
+    entries.emplace_back("/AF", "[ " + file + " ]");
+    entries.emplace_back(
+        "/Names",
+        dictionary_text({{"/EmbeddedFiles",
+                          dictionary_text({{"/Names", "[ " + doc.attached_file_key + " " +
+                                                          file + " ]"}})}}));
+  }
   return dictionary_text(std::move(entries));
 }
 
@@ -131,6 +143,22 @@ bool finish_pages(ReportDocument* doc, std::string* err) {
     *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, failure_reason(e));
     return false;
   }
+}
+
+// Makes the spool the pages' contents (and an attached file's data) wait in, the first time,
+// with the compression that fills it. False with a message naming the report.
+bool open_document_spool(ReportDocument* doc, std::string* err) {
+  if (doc->spool != nullptr) return true;
+  auto spool = std::make_shared<SpoolFile>();
+  std::string why;
+  if (!open_spool_file(doc->file_name, spool.get(), &why)) {
+    *err = write_failure(doc->file_name, why);
+    return false;
+  }
+  doc->spool = std::move(spool);
+  doc->compression = std::make_shared<PageCompression>();
+  start_page_compression(doc->compression.get(), doc->spool);
+  return true;
 }
 
 // Writes the document through an open stream, or into *memory when `file` is null; false
@@ -335,17 +363,8 @@ void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8)
 
 bool end_page(ReportDocument* doc, std::string* err) {
   try {
+    if (!open_document_spool(doc, err)) return false;
     std::string why;
-    if (doc->spool == nullptr) {
-      auto spool = std::make_shared<SpoolFile>();
-      if (!open_spool_file(doc->file_name, spool.get(), &why)) {
-        *err = write_failure(doc->file_name, why);
-        return false;
-      }
-      doc->spool = std::move(spool);
-      doc->compression = std::make_shared<PageCompression>();
-      start_page_compression(doc->compression.get(), doc->spool);
-    }
     std::vector<SpooledPage> spooled;
     const PageOutcome outcome =
         compress_page(doc->compression.get(), &doc->content, doc->page_objects.size(), &spooled,
@@ -409,4 +428,129 @@ bool put_in_place(ReportDocument* doc, AtomicFile* file, std::string* err) {
 bool render_document(ReportDocument* doc, std::string* pdf, std::string* err) {
   if (!finish_pages(doc, err)) return false;
   return write_pdf(doc, nullptr, pdf, err);
+}
+
+// The attached file's data on its way into the spool: compressed as it comes, with its size
+// and MD5 digest taken over the bytes given.
+struct AttachmentCompression {
+  std::string compressed;  // what the compressor gave and the spool has not yet taken
+  Pl_String sink{"attached file", nullptr, compressed};
+  Pl_Flate deflate{"attached file", &sink, Pl_Flate::a_deflate};
+  std::shared_ptr<QPDFCryptoImpl> md5 = QPDFCryptoProvider::getImpl();
+  std::uint64_t size = 0;
+  std::uint64_t spool_start = 0;  // where its data begins in the spool
+};
+
+namespace {
+
+constexpr std::string_view ATTACH_FAILURE = "cannot attach a file to the report";
+
+// Compressed data is handed to the spool in pieces of about this size.
+constexpr std::size_t ATTACHMENT_PIECE = std::size_t{1} << 20;
+
+bool spool_compressed(ReportDocument* doc, std::string* err) {
+  std::string why;
+  if (!append_to_spool_file(doc->spool.get(), doc->attachment->compressed, &why)) {
+    *err = write_failure(doc->file_name, why);
+    return false;
+  }
+  doc->attachment->compressed.clear();
+  return true;
+}
+
+// A text string of PDF syntax, as the writer writes one.
+std::string text_string(const std::string& utf8) {
+  return QPDFObjectHandle::newUnicodeString(utf8).unparse();
+}
+
+}  // namespace
+
+std::string pdf_name(std::string_view name) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  constexpr std::string_view DELIMITERS = "()<>[]{}/%#";
+  std::string text = "/";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > ' ' && byte < 0x7F && DELIMITERS.find(c) == std::string_view::npos) {
+      text += c;
+    } else {
+      text += '#';
+      text += HEX[byte >> 4];
+      text += HEX[byte & 0xF];
+    }
+  }
+  return text;
+}
+
+bool begin_attached_file(ReportDocument* doc, std::string* err) {
+  // The pages' contents are in the spool first: the attached file's data follows them in one
+  // piece.
+  if (!finish_pages(doc, err) || !open_document_spool(doc, err)) return false;
+  try {
+    doc->attachment = std::make_shared<AttachmentCompression>();
+    doc->attachment->md5->MD5_init();
+    doc->attachment->spool_start = doc->spool->size;
+    return true;
+  } catch (const std::exception& e) {
+    *err = report_failure(doc->file_name, ATTACH_FAILURE, failure_reason(e));
+    return false;
+  }
+}
+
+bool add_attached_bytes(ReportDocument* doc, std::string_view bytes, std::string* err) {
+  AttachmentCompression& attachment = *doc->attachment;
+  try {
+    attachment.md5->MD5_update(reinterpret_cast<const unsigned char*>(bytes.data()),
+                               bytes.size());
+    attachment.size += bytes.size();
+    attachment.deflate.write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  } catch (const std::exception& e) {
+    *err = report_failure(doc->file_name, ATTACH_FAILURE, failure_reason(e));
+    return false;
+  }
+  return attachment.compressed.size() < ATTACHMENT_PIECE || spool_compressed(doc, err);
+}
+
+bool end_attached_file(ReportDocument* doc, const AttachedFile& file, std::string* err) {
+  AttachmentCompression& attachment = *doc->attachment;
+  try {
+    attachment.deflate.finish();
+    if (!spool_compressed(doc, err)) return false;
+    attachment.md5->MD5_finalize();
+    QPDFCryptoImpl::MD5_Digest md5;
+    attachment.md5->MD5_digest(md5);
+    const std::string checksum =
+        QPDFObjectHandle::newString(std::string(reinterpret_cast<char*>(md5), sizeof md5))
+            .unparseBinary();
+    const auto data_index = static_cast<std::uint32_t>(doc->page_extents.size());
+    doc->page_extents.push_back(SpoolExtent{
+        attachment.spool_start,
+        static_cast<std::size_t>(doc->spool->size - attachment.spool_start)});
+    const std::string params = dictionary_text({{"/CheckSum", checksum},
+                                                {"/ModDate", text_string(file.modified)},
+                                                {"/Size", std::to_string(attachment.size)}});
+    const std::uint32_t data = add_stream(
+        &doc->objects,
+        dictionary_text({{"/Filter", "/FlateDecode"},
+                         {"/Params", params},
+                         {"/Subtype", pdf_name(file.mime_type)},
+                         {"/Type", "/EmbeddedFile"}}),
+        StreamSource::spooled, data_index);
+    const std::string name = text_string(file.name);
+    const std::string data_reference = reference_text(data);
+    doc->attached_file = add_object(
+        &doc->objects,
+        dictionary_text({{"/AFRelationship", pdf_name(file.relationship)},
+                         {"/Desc", text_string(file.description)},
+                         {"/EF", dictionary_text({{"/F", data_reference}, {"/UF", data_reference}})},
+                         {"/F", name},
+                         {"/Type", "/Filespec"},
+                         {"/UF", name}}));
+    doc->attached_file_key = name;
+    doc->attachment.reset();
+    return true;
+  } catch (const std::exception& e) {
+    *err = report_failure(doc->file_name, ATTACH_FAILURE, failure_reason(e));
+    return false;
+  }
 }

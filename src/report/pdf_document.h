@@ -38,6 +38,8 @@ inline constexpr Rgb LIGHT_GREY{211 / 255.0, 211 / 255.0, 211 / 255.0};
 
 // The compressing of page contents into that spool.
 struct PageCompression;
+// The compressing of an attached file's data into that spool.
+struct AttachmentCompression;
 
 struct ReportDocument {
   std::string file_name;  // relative to the working folder
@@ -61,7 +63,12 @@ struct ReportDocument {
   // Made by the first end_page: the spool the pages' contents wait in, shared with the
   // compression, and where each page's lies in it, by page.
   std::shared_ptr<SpoolFile> spool;
-  std::vector<SpoolExtent> page_extents;
+  std::vector<SpoolExtent> page_extents;  // then the attached file's, if any
+  // The attached file's specification, listed in the catalog's /AF and under its name in the
+  // /EmbeddedFiles name tree; 0 without one.
+  std::uint32_t attached_file = 0;
+  std::string attached_file_key;  // its name as the name tree's key, a PDF string
+  std::shared_ptr<AttachmentCompression> attachment;  // while the attached file's data comes
   // Declared last, so that its worker has stopped before anything above goes.
   std::shared_ptr<PageCompression> compression;
 };
@@ -104,6 +111,28 @@ void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8)
 // failure not told by the last page is told by the writing of the document), or when memory
 // runs out.
 bool end_page(ReportDocument* doc, std::string* err);
+
+// A file carried inside the document, as a reader's attachments list shows it.
+struct AttachedFile {
+  std::string name;         // its file name, without folders
+  std::string mime_type;    // "text/csv"
+  std::string modified;     // its modification date, "D:YYYYMMDDHHmmSS+09'00'"
+  std::string description;  // what it is to the document
+  // What it is to the document, as /AFRelationship names it: "Source", "Data", ...
+  std::string relationship;
+};
+
+// Attaches a file to the document, once every page is drawn: begin_attached_file(), then its
+// bytes in pieces of any size with add_attached_bytes(), then end_attached_file(), which makes
+// its objects with the size and MD5 checksum of the bytes given. The data is compressed into
+// the spool file as it comes, so that a large file is never held in memory. Each returns
+// false with a message naming the report when the spool cannot be written or memory runs out.
+bool begin_attached_file(ReportDocument* doc, std::string* err);
+bool add_attached_bytes(ReportDocument* doc, std::string_view bytes, std::string* err);
+bool end_attached_file(ReportDocument* doc, const AttachedFile& file, std::string* err);
+
+// `name` as a PDF name, with its slash: bytes other than the regular characters as #xx.
+std::string pdf_name(std::string_view name);
 
 // Writes the document to a temporary file beside `file_name` and renames it over that name
 // only when complete; on failure the temporary file is removed and an existing file of that

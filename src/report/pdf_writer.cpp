@@ -239,20 +239,45 @@ std::string_view spooled_data(Writing* w, std::uint32_t index) {
   return std::string_view(w->window).substr(extent.offset - w->window_offset, extent.size);
 }
 
+// Spooled data larger than the window (an attached file's): copied a window at a time, and
+// never held whole.
+bool is_large_spooled(const Writing& w, const PdfObject& object) {
+  return object.stream == StreamSource::spooled &&
+         object.data_index < w.spooled.extents->size() &&
+         (*w.spooled.extents)[object.data_index].size > READ_WINDOW;
+}
+
+void copy_large_spooled(Writing* w, const SpoolExtent& extent) {
+  std::string piece;
+  for (std::uint64_t done = 0; done < extent.size;) {
+    piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(READ_WINDOW, extent.size - done)));
+    std::string why;
+    if (!read_spool_file(*w->spooled.file, extent.offset + done, piece.size(), piece.data(),
+                         &why)) {
+      throw std::runtime_error("cannot read back an attached file: " + why);
+    }
+    w->out.write(piece);
+    done += piece.size();
+  }
+}
+
 // A stream outside the object streams: held data compressed here, plain held data and spooled
 // data as they are.
 void write_stream(Writing* w, std::uint32_t number) {
   const PdfObject& object = w->objects.objects[number - 1];
   std::string packed;
   std::string_view data;
+  const bool large = is_large_spooled(*w, object);
   if (object.stream == StreamSource::held) {
     packed = compressed(w->objects.held_data.at(object.data_index));
     data = packed;
   } else if (object.stream == StreamSource::held_plain) {
     data = w->objects.held_data.at(object.data_index);
-  } else {
+  } else if (!large) {
     data = spooled_data(w, object.data_index);
   }
+  const std::size_t data_size =
+      large ? (*w->spooled.extents)[object.data_index].size : data.size();
   std::string dictionary;
   append_renumbered(w, object_text(w->objects, number), &dictionary);
   constexpr std::string_view DICTIONARY_END = " >>";
@@ -260,12 +285,16 @@ void write_stream(Writing* w, std::uint32_t number) {
     throw std::logic_error("a PDF stream's dictionary is not a dictionary");
   }
   dictionary.resize(dictionary.size() - DICTIONARY_END.size());
-  dictionary += " /Length " + std::to_string(data.size());
+  dictionary += " /Length " + std::to_string(data_size);
   if (object.stream == StreamSource::held) dictionary += " /Filter /FlateDecode";
   dictionary += " >>\nstream\n";
   open_object(w, w->new_number[number]);
   w->out.write(dictionary);
-  w->out.write(data);
+  if (large) {
+    copy_large_spooled(w, (*w->spooled.extents)[object.data_index]);
+  } else {
+    w->out.write(data);
+  }
   w->out.write("endstream\nendobj\n");
 }
 

@@ -17,6 +17,7 @@
 #include "report/pdf_outline.h"
 #include "report/report_drawing.h"
 #include "report/summary_json.h"
+#include "run/export_attachment.h"
 #include "run/file_names.h"
 #include "summary/summarise_export.h"
 
@@ -98,6 +99,8 @@ bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, ReportDoc
   return create_document(doc, job.report_path, err) &&
          set_document_provenance(doc, provenance, err) &&
          draw_report_pages(doc, job.kind, job.heading, summary, export_name, outline, err) &&
+         (!job.attach_export ||
+          attach_export(doc, job.export_path, job.export_name, provenance, err)) &&
          write_json_summary(job, provenance, summary, err);
 }
 
@@ -214,7 +217,7 @@ ReportJob report_job(const RunSettings& settings, const RunDates& dates) {
       settings.export_file.empty() ? settings.export_csv_name : settings.export_file;
   ReportJob job{export_path, export_path, report_file_name(settings, dates), settings.report_kind,
                 PageHeading{dates.page_date, settings.project_file_name}, ReportProvenance{},
-                nullptr, settings.json_file, nullptr};
+                nullptr, settings.json_file, nullptr, settings.attach_export};
   ReportProvenance& provenance = job.provenance;
   provenance.producer = std::string("covreport ") + COVREPORT_VERSION;
   provenance.pdf_date = dates.pdf_date;

@@ -31,6 +31,8 @@ struct ReportJob {
   // and put in place after it (see write_report()).
   std::string json_path;
   AtomicFile* json = nullptr;
+  // Whether the report carries the export's bytes (read again from export_path).
+  bool attach_export = false;
 };
 
 // The job of a run with these settings, dated `dates`.
