@@ -30,6 +30,8 @@ struct Shape {
   int pages;
   int outline_items;
   std::size_t held_size;
+  // The size of spooled data larger than the writer reads at once (an attached file's), or 0.
+  std::size_t large_spooled_size = 0;
 };
 
 // A document like a report, with what the writer must get right drawn from a seeded generator:
@@ -83,6 +85,18 @@ void make_document(const Shape& shape, TestDocument* doc) {
   PdfEntries catalog_entries = {{"/Type", "/Catalog"},
                                 {"/Pages", reference_text(pages)},
                                 {"/Metadata", reference_text(metadata)}};
+  if (shape.large_spooled_size > 0) {
+    std::string data(shape.large_spooled_size, ' ');
+    for (char& c : data) c = static_cast<char>(random());
+    std::string packed;
+    compress_data(data, &packed);
+    doc->extents.push_back(SpoolExtent{doc->spool.size, packed.size()});
+    ASSERT_TRUE(append_to_spool_file(&doc->spool, packed, &why)) << why;
+    const std::uint32_t file = add_stream(
+        &objects, "<< /Filter /FlateDecode /Type /EmbeddedFile >>", StreamSource::spooled,
+        static_cast<std::uint32_t>(doc->extents.size() - 1));
+    catalog_entries.emplace_back("/AF", "[ " + reference_text(file) + " ]");
+  }
   if (shape.outline_items > 0) {
     const std::uint32_t outlines = add_object(&objects, "");
     std::vector<std::uint32_t> items;
@@ -175,11 +189,12 @@ std::string written_by_qpdf(const TestDocument& doc) {
 // Byte for byte what QPDF writes: the layouts where one object stream holds all (100 objects
 // at most: a document, its page tree, information and resources with 96 pages), where the
 // objects are cut into several streams (one more page), where offsets need three bytes, with
-// and without an outline.
+// and without an outline, with a spooled stream of several times the writer's window.
 TEST(PdfWriter, WritesTheBytesQpdfWrites) {
   TempFolder folder(FolderRole::working);
   const std::vector<Shape> shapes = {
       {0, 0, 0}, {1, 0, 10}, {1, 3, 0}, {40, 57, 300}, {96, 0, 5000}, {97, 0, 0}, {150, 140, 70},
+      {2, 1, 0, (std::size_t{5} << 20) / 2},
   };
   for (const Shape& shape : shapes) {
     TestDocument doc;
