@@ -152,4 +152,32 @@ TEST(SummaryJsonEndToEnd, AFailedRunLeavesNeither) {
   }
 }
 
+// A summary that would be written over the export or the report is a usage error: nothing is
+// started or written.
+TEST(SummaryJsonEndToEnd, NotOverTheExportOrTheReport) {
+  const std::string report = "engine_coverage_src_all_20261215.pdf";
+  const struct {
+    std::string json;
+    std::string what;
+  } cases[] = {
+      {"engine.csv", "export \"engine.csv\""},
+      {"./engine.csv", "export \"engine.csv\""},
+      {report, "report \"" + report + "\""},
+      {"ci/../" + report, "report \"" + report + "\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    TempFolder folder;
+    std::filesystem::create_directory(utf8_path(folder.path + "/ci"));
+    folder.write("engine.csv", "kept");
+    const ProcessResult result = run_covreport(run_with(folder.path, {"--json", c.json}, "s"));
+    EXPECT_EQ(result.status, 3);
+    EXPECT_TRUE(result.err.starts_with("covreport: error: option \"--json\" names the " + c.what +
+                                       "; give the summary a file of its own\n\nusage: "))
+        << result.err;
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"ci", "engine.csv"}));
+    EXPECT_EQ(read_file(folder.path + "/engine.csv"), "kept");
+  }
+}
+
 }  // namespace

@@ -71,6 +71,12 @@ int run(const std::vector<std::string>& args) {
   // A malformed SOURCE_DATE_EPOCH is refused before anything is started.
   std::chrono::sys_seconds instant;
   if (!run_instant(&instant, &err)) return fail(ExitStatus::usage_error, err);
+  // A summary that would be written over the export or the report is refused before anything
+  // starts; the report's name is checked again once its date is final.
+  if (const std::string clash = json_path_clash(report_job(settings, jst_dates(instant)));
+      !clash.empty()) {
+    return usage_error(clash);
+  }
   if (!line.plan.announcement.empty()) progress(line.plan.announcement);
   if (settings.export_file.empty()) {
     if (settings.analysis != AnalysisKind::none) {
@@ -91,6 +97,9 @@ int run(const std::vector<std::string>& args) {
   // error: nothing else is written meanwhile.
   std::ostringstream reading_notes;
   ReportJob job = report_job(settings, dates);
+  if (const std::string clash = json_path_clash(job); !clash.empty()) {
+    return fail(ExitStatus::run_failed, clash);
+  }
   ProjectTotals totals;
   job.totals = &totals;
   AtomicFile json;

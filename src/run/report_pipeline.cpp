@@ -13,6 +13,7 @@
 #include "export/export_table_read.h"
 #include "export/header_probe.h"
 #include "os/atomic_file.h"
+#include "os/file_identity.h"
 #include "os/memory_advice.h"
 #include "report/pdf_outline.h"
 #include "report/report_drawing.h"
@@ -206,6 +207,17 @@ std::string_view analysis_text(AnalysisKind analysis) {
 }
 
 }  // namespace
+
+std::string json_path_clash(const ReportJob& job) {
+  if (job.json_path.empty()) return {};
+  const auto clash = [&](std::string_view what, const std::string& path) {
+    return "option \"--json\" names the " + std::string(what) + " " + quoted_value(path) +
+           "; give the summary a file of its own";
+  };
+  if (names_same_file(job.json_path, job.export_path)) return clash("export", job.export_path);
+  if (names_same_file(job.json_path, job.report_path)) return clash("report", job.report_path);
+  return {};
+}
 
 std::string file_name_of(std::string_view path) {
   const std::size_t separator = path.find_last_of("/\\");

@@ -38,6 +38,10 @@ struct ReportJob {
 // The job of a run with these settings, dated `dates`.
 ReportJob report_job(const RunSettings& settings, const RunDates& dates);
 
+// What is wrong where the job's JSON summary would be written over its export or its report:
+// "option "--json" names the report "..."", or empty where it is another file.
+std::string json_path_clash(const ReportJob& job);
+
 // The last piece of a path, after its last slash or backslash on every system, so that a
 // report names the same export alike wherever it was made.
 std::string file_name_of(std::string_view path);
