@@ -11,3 +11,8 @@ extern const bool REPORT_TEXT_READABLE;
 
 // pdftotext -layout's text of the report; fails the test when pdftotext fails.
 std::string report_text(const std::string& pdf);
+
+// Has Python's json module read the JSON summary back and compares it with the report's text
+// and document information as pdftotext and pdfinfo give them (tests/check_summary_json.py);
+// fails the test on any difference. Does nothing where report_text cannot read reports.
+void expect_summary_matches_report(const std::string& json, const std::string& pdf);

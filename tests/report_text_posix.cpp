@@ -11,3 +11,9 @@ std::string report_text(const std::string& pdf) {
   EXPECT_EQ(text.status, 0) << text.err;
   return text.out;
 }
+
+void expect_summary_matches_report(const std::string& json, const std::string& pdf) {
+  const ProcessResult check = run_command(std::string("python3 '") + CHECK_SUMMARY_JSON_SCRIPT +
+                                          "' '" + json + "' '" + pdf + "'");
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+}

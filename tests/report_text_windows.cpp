@@ -3,3 +3,5 @@
 const bool REPORT_TEXT_READABLE = false;
 
 std::string report_text(const std::string&) { return ""; }
+
+void expect_summary_matches_report(const std::string&, const std::string&) {}

@@ -9,7 +9,6 @@
 
 #include "end_to_end_support.h"
 #include "report_text.h"
-#include "support/commands.h"
 #include "support/files.h"
 #include "support/system_reasons.h"
 #include "support/temp_folder.h"
@@ -29,14 +28,6 @@ CovreportRun run_with(const std::string& folder, std::vector<std::string> option
   run.working_folder = folder;
   run.environment = {{"SOURCE_DATE_EPOCH", DATE_EPOCH}};
   return run;
-}
-
-// Python's json module reads the summary back to the report's figures, row by row.
-void expect_summary_matches_report(const std::string& json, const std::string& pdf) {
-  if (!REPORT_TEXT_READABLE) return;  // the Windows build's files are compared byte for byte
-  const ProcessResult check = run_command(std::string("python3 '") + CHECK_SUMMARY_JSON_SCRIPT +
-                                          "' '" + json + "' '" + pdf + "'");
-  EXPECT_EQ(check.status, 0) << check.out << check.err;
 }
 
 TEST(SummaryJsonEndToEnd, EveryKindOfReportReadsBackToItsFigures) {
