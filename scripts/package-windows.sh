@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Windows release archive dist/covreport-VERSION-windows-x64.zip: covreport.exe
-# (cross-built by scripts/build-windows.sh, stripped), a README for Windows users, and the
-# licence texts of every library linked into it, taken from Debian's copyright files of the
-# same source versions. The archive is the same byte for byte for the same executable.
+# (cross-built by scripts/build-windows.sh, stripped), the guides for Windows users in English
+# and Japanese, the changelog, and the licence texts of every library linked into it, taken from
+# Debian's copyright files of the same source versions. The archive is the same byte for byte
+# for the same executable.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -19,8 +20,26 @@ mkdir -p "$staging/$name/licenses" dist
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 1577836800)}
 SOURCE_DATE_EPOCH=$epoch x86_64-w64-mingw32-strip -o "$staging/$name/covreport.exe" \
   build-windows/covreport.exe
-# Windows users read text with CR LF line ends.
+# Windows users read text with CR LF line ends. The repository keeps the texts with LF alone:
+# one with a CR already would come out with CR CR LF.
+for text in packaging/windows/README.txt packaging/windows/README.ja.txt CHANGELOG.md; do
+  if grep -q $'\r' "$text"; then
+    echo "package-windows: $text has CR line ends; keep it with LF alone" >&2
+    exit 1
+  fi
+done
 sed 's/$/\r/' packaging/windows/README.txt > "$staging/$name/README.txt"
+sed 's/$/\r/' CHANGELOG.md > "$staging/$name/CHANGELOG.md"
+# Notepad and other Windows editors may take a text without a byte-order mark for the system's
+# code page (CP932 on a Japanese Windows): the Japanese guide carries one, so that they read it
+# as UTF-8.
+if [ "$(head -c 3 packaging/windows/README.ja.txt)" = $'\xef\xbb\xbf' ]; then
+  echo "package-windows: packaging/windows/README.ja.txt starts with a byte-order mark;" \
+    "keep it without one" >&2
+  exit 1
+fi
+{ printf '\xef\xbb\xbf'; sed 's/$/\r/' packaging/windows/README.ja.txt; } \
+  > "$staging/$name/README.ja.txt"
 
 # Each library linked in, and the Debian package whose copyright file covers its source.
 licences=(

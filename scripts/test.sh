@@ -81,6 +81,8 @@ first_sum=$(sha256sum "$first_archive")
 second_sum=$(sha256sum "$(scripts/package-windows.sh)")
 [ "$first_sum" = "$second_sum" ] || { echo "== the archive differs: $first_sum, $second_sum"; exit 1; }
 echo "$first_sum"
+echo "== what the Windows archive holds"
+tests/windows/archive_contents.sh "$first_archive"
 echo "== windows build and comparison took $((SECONDS - started)) s"
 
 # FUZZ_SECONDS=0 only replays the corpora.
