@@ -5,8 +5,9 @@
 # 100,000-row export in CP932, UTF-8 and UTF-16 (little-endian with its mark, and big-endian
 # without one), for the source and the module report. Both are dated by one SOURCE_DATE_EPOCH
 # (the time the script starts, unless it is set), as a report names the second it was made.
-# Last, the Linux report of the sample is made again under Wine from its kept export with
-# --export. Exits non-zero if anything differs.
+# Then the Linux report of the sample is made again under Wine from its kept export with
+# --export, and last both builds make reports with --attach-export and --json, whose JSON
+# files are compared too. Exits non-zero if anything differs.
 #
 # usage: scripts/compare-windows-reports.sh [LINUX_BUILD [WINDOWS_BUILD]]
 #        (defaults build-release and build-windows, both built here when not given)
@@ -110,7 +111,36 @@ if [ -z "$kept_report" ] || ! cmp -s "$kept_case/linux/$kept_report" "$kept_case
 fi
 echo "| sample_export.csv, made again with --export under Wine | s | ${kept_report:-none} | $(sha256sum "$kept_case/linux/$kept_report" 2>/dev/null | cut -c1-16) | $same |"
 
+# With --attach-export and --json, from the export file itself (an attachment records the
+# file's modification time, which a copy would not keep): the same report and the same JSON.
+option_runs=0
+for export_file in "$root/examples/sample/sample_export.csv" "$work/utf16be-unmarked.csv"; do
+  for kind in s m; do
+    option_runs=$((option_runs + 1))
+    case_folder="$work/options-$(basename "$export_file" .csv)-$kind"
+    mkdir -p "$case_folder/linux" "$case_folder/windows"
+    (cd "$case_folder/linux" && "$linux_build/covreport" --attach-export --json summary.json \
+      --export "$export_file" 2 "$kind" 'C:\work\engine\engine.zlcprj' >printed.txt 2>&1) || true
+    (cd "$case_folder/windows" && "$wine64" "$windows_build/covreport.exe" --attach-export \
+      --json summary.json --export "$(windows_path "$export_file")" 2 "$kind" \
+      'C:\work\engine\engine.zlcprj' >printed.txt 2>&1) || true
+    report=$(cd "$case_folder/linux" && ls -- *.pdf 2>/dev/null || true)
+    same=yes
+    if [ -z "$report" ] || ! cmp -s "$case_folder/linux/$report" "$case_folder/windows/$report" ||
+        ! cmp -s "$case_folder/linux/summary.json" "$case_folder/windows/summary.json" ||
+        ! cmp -s "$case_folder/linux/printed.txt" "$case_folder/windows/printed.txt"; then
+      same=no
+      differences=$((differences + 1))
+      echo "-- $(basename "$export_file") $kind with --attach-export --json: Linux printed:" >&2
+      cat "$case_folder/linux/printed.txt" >&2
+      echo "-- Windows printed:" >&2
+      cat "$case_folder/windows/printed.txt" >&2
+    fi
+    echo "| $(basename "$export_file"), --attach-export --json | $kind | ${report:-none} | $(sha256sum "$case_folder/linux/$report" 2>/dev/null | cut -c1-16) | $same |"
+  done
+done
+
 if [ "$differences" -gt 0 ]; then
-  echo "compare-windows-reports: $differences of $((${#exports[@]} * 2 + 1)) runs differ" >&2
+  echo "compare-windows-reports: $differences of $((${#exports[@]} * 2 + 1 + option_runs)) runs differ" >&2
   exit 1
 fi
