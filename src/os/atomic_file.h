@@ -25,6 +25,11 @@ struct AtomicFile {
   bool final_file_in_use = false;
 };
 
+// Why a final file another program holds open cannot be replaced, in words the user can act
+// on.
+inline constexpr std::string_view FILE_IN_USE_REASON =
+    "the file is open in another program; close it and run again";
+
 // What a temporary file's name holds after the final name.
 inline constexpr std::string_view PARTIAL_FILE_MARK = ".covreport-partial-";
 
@@ -38,6 +43,12 @@ bool open_atomic_file(const std::string& final_path, AtomicFile* file, std::stri
 // what had it. A write that failed earlier on the stream fails the commit. On failure *why
 // holds the system's reason and the temporary file is removed.
 bool commit_atomic_file(AtomicFile* file, std::string* why);
+
+// Whether another program holds the final file open so that a commit could not replace it
+// (Windows will not replace a file a PDF viewer or an editor has open); always false on Linux,
+// which can. Asked before two files are committed together, so that neither replaces its
+// earlier file where the second could not follow.
+bool final_file_held(const AtomicFile& file);
 
 // Closes and removes the temporary file. Does nothing once the file is committed or discarded.
 void discard_atomic_file(AtomicFile* file);

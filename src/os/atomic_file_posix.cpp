@@ -246,6 +246,8 @@ void discard_atomic_file(AtomicFile* file) {
 
 void remove_committed_file(const AtomicFile& file) { unlink(file.final_path.c_str()); }
 
+bool final_file_held(const AtomicFile&) { return false; }
+
 void remove_partial_files_on_interrupt() {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction current {};

@@ -179,6 +179,21 @@ void remove_committed_file(const AtomicFile& file) {
   DeleteFileW(file_call_path(file.final_path).c_str());
 }
 
+// Replacing a file takes DELETE access to it, which a program that opened it without
+// FILE_SHARE_DELETE withholds: asking for that access alone shows whether the rename would.
+bool final_file_held(const AtomicFile& file) {
+  const HANDLE handle =
+      CreateFileW(file_call_path(file.final_path).c_str(), DELETE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+  }
+  CloseHandle(handle);
+  return false;
+}
+
 // A console's Ctrl+C, Ctrl+Break or closing ends the process by the default handler with
 // STATUS_CONTROL_C_EXIT (0xC000013A), and the temporary file, marked for deletion, goes with it:
 // no handler is needed.

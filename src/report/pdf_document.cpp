@@ -92,10 +92,6 @@ std::string resources_text(std::uint32_t font) {
   return dictionary_text({{"/Font", fonts}, {"/ProcSet", "[ /PDF /Text ]"}});
 }
 
-// Windows will not replace a report a PDF viewer still shows; the user can do something about
-// it.
-constexpr std::string_view REPORT_IN_USE_MESSAGE =
-    "the file is open in another program; close it and run again";
 
 // Every failure names the report file, as the messages about the export name the export.
 std::string report_failure(const std::string& file_name, std::string_view what,
@@ -418,7 +414,7 @@ bool put_in_place(ReportDocument* doc, AtomicFile* file, std::string* err) {
   // A write that failed while writing (a full disk) fails the commit.
   if (!commit_atomic_file(file, &failure)) {
     *err = file->final_file_in_use ? report_failure(doc->file_name, "cannot replace the report",
-                                                    REPORT_IN_USE_MESSAGE)
+                                                    FILE_IN_USE_REASON)
                                    : write_failure(doc->file_name, failure);
     return false;
   }

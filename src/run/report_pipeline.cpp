@@ -261,21 +261,29 @@ bool write_report(const ReportJob& job, std::ostream& out, std::string* encoding
                   std::string* err) {
   ReportDocument doc;
   AtomicFile report;
-  // Written early, the report's temporary file is still there to be put in place. The report
-  // goes first: it is the one a viewer may hold open.
-  const bool saved = draw_overlapped_writing(job, ExportSource{}, out, &doc, encoding, err,
-                                             &report) &&
-                     (report.stream != nullptr || write_unsaved(&doc, &report, err)) &&
-                     put_in_place(&doc, &report, err);
-  if (job.json == nullptr) return saved;
-  if (!saved) {
+  // Written early, the report's temporary file is still there to be put in place.
+  bool written = draw_overlapped_writing(job, ExportSource{}, out, &doc, encoding, err,
+                                         &report) &&
+                 (report.stream != nullptr || write_unsaved(&doc, &report, err));
+  // A summary another program holds open would be found only once the report had replaced the
+  // earlier one; so it is asked first, and then neither is put in place. The report goes
+  // first: it is the one a viewer holds most often, and its commit replaces nothing where it
+  // fails.
+  if (written && job.json != nullptr && final_file_held(*job.json)) {
+    *err = json_failure(job.json_path, FILE_IN_USE_REASON);
+    discard_atomic_file(&report);
+    written = false;
+  }
+  written = written && put_in_place(&doc, &report, err);
+  if (job.json == nullptr) return written;
+  if (!written) {
     discard_atomic_file(job.json);
     return false;
   }
   std::string why;
   if (commit_atomic_file(job.json, &why)) return true;
   remove_committed_file(report);
-  *err = json_failure(job.json_path, why) + "; the report " + quoted_value(job.report_path) +
-         " is not kept without it";
+  *err = json_failure(job.json_path, job.json->final_file_in_use ? FILE_IN_USE_REASON : why) +
+         "; the report " + quoted_value(job.report_path) + " is not kept without it";
   return false;
 }

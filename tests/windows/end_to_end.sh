@@ -2,7 +2,8 @@
 # End-to-end tests of what only the Windows build does, run under Debian's wine64 with the
 # Windows stand-in (a Windows program under Wine cannot see a Linux child's exit code):
 # Japanese arguments and file names, the coverage tool found through PATH and never in the
-# working folder, a crash code, a previous report held open by another program, a folder the
+# working folder, a crash code, a previous report or summary held open by another program,
+# --json and --attach-export with Windows paths and Japanese names, a folder the
 # report cannot be written in, a full disk, a run killed while writing, and paths longer than
 # 260 characters. (The end-to-end tests both builds share run under Wine through ctest.)
 #
@@ -100,6 +101,53 @@ kill "$holder" 2>/dev/null || true
 wait "$holder" 2>/dev/null || true
 holder=""
 echo "held report: done"
+
+# A summary held open by another program (an editor showing it): the run fails before either
+# file is put in place, and the earlier report and summary stay as they were.
+case_folder=$work/held-summary
+mkdir -p "$case_folder"
+run_covreport "$case_folder" "$standin_folder" --json 集計.json 2 s sample.zlcprj
+report=$(cd "$case_folder" && ls -- *.pdf)
+printf 'an older report' > "$case_folder/$report"
+printf 'an older summary' > "$case_folder/集計.json"
+(cd "$case_folder" && "$wine64" "$build/tools/hold_file.exe" 集計.json held.marker 60 \
+  >/dev/null 2>&1) &
+holder=$!
+for _ in $(seq 300); do [ -f "$case_folder/held.marker" ] && break; sleep 0.1; done
+[ -f "$case_folder/held.marker" ] || fail_case held-summary "the holder did not start"
+run_covreport "$case_folder" "$standin_folder" --json 集計.json 2 s sample.zlcprj
+[ "$status" -eq 1 ] || fail_case held-summary "status $status"
+grep -qF "covreport: error: 集計.json: cannot write the summary: the file is open in another program; close it and run again" \
+  "$case_folder/err.txt" || fail_case held-summary "message: $(cat "$case_folder/err.txt")"
+[ "$(cat "$case_folder/$report")" = "an older report" ] || fail_case held-summary "the old report changed"
+[ "$(cat "$case_folder/集計.json")" = "an older summary" ] || fail_case held-summary "the old summary changed"
+ls "$case_folder" | grep -q covreport-partial && fail_case held-summary "a temporary file was left"
+kill "$holder" 2>/dev/null || true
+wait "$holder" 2>/dev/null || true
+holder=""
+echo "held summary: done"
+
+# Japanese names and Windows paths for the options: a summary by an absolute path with
+# backslashes, and the export attached under its Japanese name, both read back on Linux.
+case_folder=$work/options
+mkdir -p "$case_folder/ci"
+cp "$root/examples/sample/sample_export.csv" "$case_folder/ブレーキ制御.csv"
+run_covreport "$case_folder" "$standin_folder" --attach-export \
+  --json "$(windows_path "$case_folder/ci")\\カバレッジ.json" --export ブレーキ制御.csv \
+  0 s 'C:\work\ブレーキ制御.zlcprj'
+report=$(cd "$case_folder" && ls -- *.pdf 2>/dev/null || true)
+[ "$status" -eq 0 ] || fail_case options "status $status: $(cat "$case_folder/err.txt")"
+python3 -c 'import json, sys
+summary = json.load(open(sys.argv[1], encoding="utf-8"))
+assert summary["export"]["file_name"] == "ブレーキ制御.csv", summary["export"]
+assert summary["report"]["file_name"] == sys.argv[2], summary["report"]' \
+  "$case_folder/ci/カバレッジ.json" "$report" || fail_case options "the summary does not read back"
+[ "$(pdfdetach -list "$case_folder/$report" 2>&1)" = "$(printf '1 embedded files\n1: ブレーキ制御.csv')" ] ||
+  fail_case options "attachments: $(pdfdetach -list "$case_folder/$report" 2>&1)"
+(cd "$case_folder" && pdfdetach -save 1 -o saved.csv "$report") &&
+  cmp -s "$case_folder/saved.csv" "$case_folder/ブレーキ制御.csv" ||
+  fail_case options "the attachment is not the export"
+echo "options with Windows paths: done"
 
 # The date covreport stamps on a report made now: today's in Japan.
 today=$(date -u -d '+9 hours' +%Y%m%d)
