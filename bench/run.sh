@@ -13,7 +13,8 @@
 # both cores and pinned to one; peak RSS against the export's size; the export where every
 # function has a source of its own (15 times the pages) against the typical one; a
 # 10,000,000-row export (one run; generated once, about 700 MB in bench/cache). Then the
-# per-stage breakdown of the 1,000,000-row export, and the Windows build
+# the cost of --attach-export and --json on the 1,000,000-row export beside the run without them;
+# the per-stage breakdown of the 1,000,000-row export, and the Windows build
 # (scripts/build-windows.sh) run under wine64 on it beside the Linux build. Nothing passes or
 # fails on time.
 set -euo pipefail
@@ -238,6 +239,47 @@ echo
 echo "Reports the same bytes before and after a change: \`bench/report_checksums.sh OLD_BUILD >"
 echo "before; bench/report_checksums.sh | diff before -\` (every export above, every kind)."
 echo
+# What --attach-export and --json cost the typical 1,000,000-row run: each beside the run
+# without options, the two interleaved, as the ratio of their wall times run by run.
+echo "## The options, 1,000,000 rows (median of $runs, interleaved with the run without options)"
+echo
+echo "| options | kind | wall median s | without, wall median s | ratio | peak RSS MB | report MB | without, report MB | JSON MB |"
+echo "|---|---|---|---|---|---|---|---|---|"
+options_export="$root/bench/cache/export_1000000.csv"
+# One timed run of `covreport OPTIONS... --export bench.csv 2 KIND bench.zlcprj` in WORK.
+time_with_options() {
+  local work=$1 kind=$2
+  shift 2
+  mkdir -p "$work"
+  rm -f "$work"/*.pdf "$work"/*.json
+  ln -f "$options_export" "$work/bench.csv"
+  (cd "$work" && /usr/bin/time -v "$root/build-release/covreport" "$@" --export bench.csv 2 \
+    "$kind" bench.zlcprj >/dev/null 2>time.txt)
+}
+for options in "--attach-export" "--json summary.json"; do
+  for kind in s m; do
+    with=(); without=(); ratios=(); rss=()
+    for _ in $(seq "$runs"); do
+      # shellcheck disable=SC2086 # the options are words
+      time_with_options bench/work/options-with "$kind" $options
+      with+=("$(wall_of bench/work/options-with/time.txt)")
+      rss+=("$(field_of bench/work/options-with/time.txt 'Maximum resident set size')")
+      time_with_options bench/work/options-without "$kind"
+      without+=("$(wall_of bench/work/options-without/time.txt)")
+      ratios+=("$(calc "${with[-1]} / ${without[-1]}")")
+    done
+    json_mb=-
+    [ -f bench/work/options-with/summary.json ] &&
+      json_mb=$(printf '%.2f' "$(calc "$(stat -c %s bench/work/options-with/summary.json) / 1000000")")
+    printf '| %s | %s | %.3f | %.3f | %.2f | %.1f | %.2f | %.2f | %s |\n' "$options" "$kind" \
+      "$(median_of "${with[@]}")" "$(median_of "${without[@]}")" "$(median_of "${ratios[@]}")" \
+      "$(calc "$(printf '%s\n' "${rss[@]}" | maximum) / 1024")" \
+      "$(calc "$(stat -c %s bench/work/options-with/*.pdf) / 1000000")" \
+      "$(calc "$(stat -c %s bench/work/options-without/*.pdf) / 1000000")" "$json_mb"
+  done
+done
+echo
+
 echo "## Stages, 1,000,000 rows (median of $runs)"
 echo
 build-release/bench/stage_timing "$root/bench/cache/export_1000000.csv" "$runs"

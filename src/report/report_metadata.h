@@ -10,7 +10,7 @@
 #include "report/pdf_document.h"
 
 struct ReportProvenance {
-  std::string producer;       // "covreport 0.1.0": /Producer, xmp:CreatorTool, pdf:Producer
+  std::string producer;       // "covreport 1.0.0": /Producer, xmp:CreatorTool, pdf:Producer
   std::string pdf_date;       // "D:20261216220857+09'00'": /CreationDate
   std::string xmp_date;       // "2026-12-16T22:08:57+09:00": xmp:CreateDate
   std::string export_file_name;  // the export's name, without its folders
