@@ -56,7 +56,7 @@ std::string name_text(std::string_view name) {
 constexpr std::string_view EMPTY_INFO_KEYS[] = {"/Author", "/Subject", "/Title"};
 
 std::string catalog_text(const ReportDocument& doc) {
-  PdfEntries entries = {{"/Type", "/Catalog"}, {"/Pages", reference_text(doc.pages)}};
+  PdfEntries entries = {{"/Type", "/Catalog"}, {"/Pages", reference_text(doc.page_tree.root)}};
   if (doc.outlines != 0) {
     entries.emplace_back("/Outlines", reference_text(doc.outlines));
     entries.emplace_back("/PageMode", "/UseOutlines");
@@ -72,18 +72,6 @@ std::string catalog_text(const ReportDocument& doc) {
                                                           file + " ]"}})}}));
   }
   return dictionary_text(std::move(entries));
-}
-
-std::string page_tree_text(const ReportDocument& doc) {
-  std::string kids = "[";
-  for (const std::uint32_t page : doc.page_objects) {
-    kids += ' ';
-    append_reference(&kids, page);
-  }
-  kids += " ]";
-  return dictionary_text({{"/Type", "/Pages"},
-                          {"/Kids", std::move(kids)},
-                          {"/Count", std::to_string(doc.page_objects.size())}});
 }
 
 std::string resources_text(std::uint32_t font) {
@@ -163,8 +151,8 @@ bool open_document_spool(ReportDocument* doc, std::string* err) {
 // page, and the catalog names the outline: all three are made last.
 bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string* err) {
   try {
+    write_page_tree(&doc->objects, &doc->page_tree, doc->page_objects);
     replace_object_text(&doc->objects, doc->catalog, catalog_text(*doc));
-    replace_object_text(&doc->objects, doc->pages, page_tree_text(*doc));
     if (doc->to_unicode != 0) {
       *held_stream_data(&doc->objects, doc->to_unicode) = to_unicode_cmap(doc->drawn_codes);
     }
@@ -243,7 +231,7 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
     PdfObjects& objects = doc->objects;
     // Their texts are made when the document is written (write_pdf()).
     doc->catalog = add_object(&objects, "");
-    doc->pages = add_object(&objects, "");
+    doc->page_tree.leaves.push_back(add_object(&objects, ""));
     doc->info = add_object(&objects, "");
     doc->resources = add_object(&objects, resources_text(0));
     doc->page_box = page_box();
@@ -373,13 +361,14 @@ bool end_page(ReportDocument* doc, std::string* err) {
     // The page's objects: its content stream, found among the spooled pages by its index, and
     // the page.
     PdfObjects& objects = doc->objects;
+    const std::uint32_t parent = page_parent(&objects, &doc->page_tree, doc->page_objects.size());
     const std::uint32_t contents = add_stream(&objects, "<< /Filter /FlateDecode >>",
                                               StreamSource::spooled,
                                               static_cast<std::uint32_t>(doc->page_objects.size()));
     doc->page_objects.push_back(
         add_object(&objects, dictionary_text({{"/Type", "/Page"},
                                               {"/MediaBox", doc->page_box},
-                                              {"/Parent", reference_text(doc->pages)},
+                                              {"/Parent", reference_text(parent)},
                                               {"/Resources", reference_text(doc->resources)},
                                               {"/Contents", reference_text(contents)}})));
     return true;

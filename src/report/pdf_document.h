@@ -18,6 +18,7 @@
 #include "os/atomic_file.h"
 #include "os/spool_file.h"
 #include "report/font_glyphs.h"
+#include "report/page_tree.h"
 #include "report/pdf_objects.h"
 
 inline constexpr double POINTS_PER_MM = 72.0 / 25.4;
@@ -46,7 +47,7 @@ struct ReportDocument {
   PdfObjects objects;
   // Object numbers:
   std::uint32_t catalog = 0;     // its text made when the file is written
-  std::uint32_t pages = 0;      // the page tree's root, likewise
+  PageTree page_tree;  // its nodes' texts, and the root, made when the file is written
   std::uint32_t info = 0;
   std::uint32_t resources = 0;  // one resource dictionary shared by every page
   std::uint32_t to_unicode = 0;  // the font's /ToUnicode stream, filled when the file is written

@@ -207,7 +207,7 @@ TEST(PdfDocument, BuildAndWriteFailuresNameTheReportFile) {
 
   // A page that refers to an object the document does not have.
   ASSERT_TRUE(create_document(&doc, "out/report.pdf", &err)) << err;
-  doc.pages = 999;
+  doc.resources = 999;
   ASSERT_TRUE(end_page(&doc, &err)) << err;
   EXPECT_FALSE(save_document(&doc, &err));
   EXPECT_EQ(err, "out/report.pdf: cannot write the report: no PDF object 999");
