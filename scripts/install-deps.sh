@@ -5,7 +5,8 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake make pkg-config            # build
-  libuchardet-dev libqpdf-dev          # encoding detection, PDF objects and writing
+  libuchardet-dev libqpdf-dev          # encoding detection; PDF objects (to be dropped)
+  libdeflate-dev zlib1g-dev            # compression of the report's streams
   libssl-dev                           # SHA-256 of the export (libcrypto)
   poppler-data                         # the Japanese CMap our character table is made from
   libgtest-dev                         # unit tests

@@ -1,32 +1,21 @@
 #include "report/page_compression.h"
 
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/Pl_String.hh>
-
 #include <exception>
 #include <utility>
 
 #include "base/failure_reason.h"
 
-void compress_data(std::string_view data, std::string* compressed) {
-  compressed->clear();
-  Pl_String sink("compressed data", nullptr, *compressed);
-  Pl_Flate deflate("compressed data", &sink, Pl_Flate::a_deflate);
-  deflate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  deflate.finish();
-}
-
 namespace {
 
-// Compresses a page into *compressed, a buffer of the calling thread's, and writes it to the
-// spool; a failure is kept for the drawing thread to tell. Each thread takes the room for its
+// Compresses a page into *compressed, a buffer of the calling thread's, with the calling
+// thread's compressor, and writes it to the spool; a failure is kept for the drawing thread to tell. Each thread takes the room for its
 // page under the lock and writes outside it, so that neither waits on the other's write.
 void compress_and_spool(PageCompression* compression, const std::string& page, std::size_t tag,
-                        std::string* compressed) {
+                        Deflater* deflater, std::string* compressed) {
   PageOutcome outcome = PageOutcome::spooled;
   std::string why;
   try {
-    compress_data(page, compressed);
+    deflate_data(deflater, page, compressed);
   } catch (const std::exception& e) {  // out of memory, most likely
     outcome = PageOutcome::not_compressed;
     why = failure_reason(e);
@@ -65,7 +54,8 @@ void run_worker(void* argument) {
     compression->waiting.pop_front();
     compression->worker_busy = true;
     guard.unlock();
-    compress_and_spool(compression, page.content, page.tag, &compression->compressed);
+    compress_and_spool(compression, page.content, page.tag, &compression->deflater,
+                       &compression->compressed);
     page.content.clear();
     guard.lock();
     compression->spare_contents.push_back(std::move(page.content));
@@ -100,7 +90,6 @@ void stop_worker(PageCompression* compression) {
 PageCompression::~PageCompression() { stop_worker(this); }
 
 void start_page_compression(PageCompression* compression, std::shared_ptr<SpoolFile> spool) {
-  Pl_Flate::setCompressionLevel(FLATE_LEVEL);
   compression->spool = std::move(spool);
   compression->on_worker = start_thread(&compression->worker, run_worker, compression);
 }
@@ -108,6 +97,9 @@ void start_page_compression(PageCompression* compression, std::shared_ptr<SpoolF
 PageOutcome compress_page(PageCompression* compression, std::string* content, std::size_t tag,
                           std::vector<SpooledPage>* spooled, std::string* why) {
   bool queued = false;
+  // The next page is about as long as this one: room for it at once, where a buffer grown
+  // from nothing would be copied a dozen times over on the way, in fresh memory each time.
+  const std::size_t page_size = content->size();
   {
     std::lock_guard<std::mutex> guard(compression->lock);
     if (compression->outcome != PageOutcome::spooled) {
@@ -125,10 +117,12 @@ PageOutcome compress_page(PageCompression* compression, std::string* content, st
       queued = true;
     }
   }
+  content->reserve(page_size);
   if (queued) {
     compression->changed.notify_all();
   } else {
-    compress_and_spool(compression, *content, tag, &compression->own_compressed);
+    compress_and_spool(compression, *content, tag, &compression->own_deflater,
+                       &compression->own_compressed);
     content->clear();
   }
   return take_spooled(compression, spooled, why);

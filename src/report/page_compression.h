@@ -22,6 +22,7 @@
 
 #include "os/spool_file.h"
 #include "os/thread.h"
+#include "report/deflate_data.h"
 
 // A page that has been compressed and spooled, under the tag it was handed over with.
 struct SpooledPage {
@@ -58,9 +59,11 @@ struct PageCompression {
   PageOutcome outcome = PageOutcome::spooled;
   std::string why;  // of the first failure: the compressor's or the system's reason
 
-  // The worker's:
-  std::string compressed;  // reused from page to page
+  // The worker's, reused from page to page:
+  Deflater deflater;
+  std::string compressed;
   // The drawing thread's:
+  Deflater own_deflater;
   std::string own_compressed;
 
   PageCompression() = default;
@@ -68,16 +71,6 @@ struct PageCompression {
   PageCompression& operator=(const PageCompression&) = delete;
   ~PageCompression();  // waits for the worker; what it still held is dropped
 };
-
-// zlib's level 1: content streams of text operators and hex codes compress almost as well as at
-// the default level, in a third of the time, which matters for reports of thousands of pages.
-// QPDF's compressor takes its level from one setting for the whole process, which
-// start_page_compression() and the writer set; the writer's own streams take the same level.
-inline constexpr int FLATE_LEVEL = 1;
-
-// Compresses `data` into *compressed with zlib at the process's level, as QPDF's compressor
-// does. Throws std::runtime_error when zlib fails, std::bad_alloc when memory runs out.
-void compress_data(std::string_view data, std::string* compressed);
 
 // Starts compressing pages into `spool`, an open spool file, empty or not.
 void start_page_compression(PageCompression* compression, std::shared_ptr<SpoolFile> spool);

@@ -1,9 +1,8 @@
 #include "report/pdf_document.h"
 
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
@@ -415,15 +414,23 @@ bool render_document(ReportDocument* doc, std::string* pdf, std::string* err) {
   return write_pdf(doc, nullptr, pdf, err);
 }
 
-// The attached file's data on its way into the spool: compressed as it comes, with its size
-// and MD5 digest taken over the bytes given.
+// The attached file's data on its way into the spool: compressed as it comes, by zlib's
+// streaming interface (libdeflate takes whole buffers only, and an export may be 2 GiB), with
+// its size and MD5 digest taken over the bytes given.
 struct AttachmentCompression {
+  z_stream zlib{};
+  bool zlib_started = false;
   std::string compressed;  // what the compressor gave and the spool has not yet taken
-  Pl_String sink{"attached file", nullptr, compressed};
-  Pl_Flate deflate{"attached file", &sink, Pl_Flate::a_deflate};
   std::shared_ptr<QPDFCryptoImpl> md5 = QPDFCryptoProvider::getImpl();
   std::uint64_t size = 0;
   std::uint64_t spool_start = 0;  // where its data begins in the spool
+
+  AttachmentCompression() = default;
+  AttachmentCompression(const AttachmentCompression&) = delete;
+  AttachmentCompression& operator=(const AttachmentCompression&) = delete;
+  ~AttachmentCompression() {
+    if (zlib_started) deflateEnd(&zlib);
+  }
 };
 
 namespace {
@@ -432,6 +439,36 @@ constexpr std::string_view ATTACH_FAILURE = "cannot attach a file to the report"
 
 // Compressed data is handed to the spool in pieces of about this size.
 constexpr std::size_t ATTACHMENT_PIECE = std::size_t{1} << 20;
+
+// zlib's level 1, as for the pages: a CSV export compresses to about a quarter of its size.
+constexpr int ATTACHMENT_LEVEL = 1;
+// Room the compressor is given at a time.
+constexpr std::size_t ATTACHMENT_OUTPUT_STEP = std::size_t{1} << 16;
+
+// Compresses `bytes` onto the end of attachment->compressed; with `finish`, ends the stream.
+void deflate_attached(AttachmentCompression* attachment, std::string_view bytes, bool finish) {
+  z_stream& zlib = attachment->zlib;
+  // zlib counts its input in 32 bits: a larger piece goes in parts.
+  constexpr std::size_t MOST_INPUT = std::size_t{1} << 30;
+  do {
+    const std::size_t piece = std::min(bytes.size(), MOST_INPUT);
+    zlib.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    zlib.avail_in = static_cast<uInt>(piece);
+    bytes.remove_prefix(piece);
+    const int flush = finish && bytes.empty() ? Z_FINISH : Z_NO_FLUSH;
+    int result = Z_OK;
+    do {
+      std::string& out = attachment->compressed;
+      const std::size_t had = out.size();
+      out.resize(had + ATTACHMENT_OUTPUT_STEP);
+      zlib.next_out = reinterpret_cast<Bytef*>(out.data() + had);
+      zlib.avail_out = static_cast<uInt>(ATTACHMENT_OUTPUT_STEP);
+      result = deflate(&zlib, flush);
+      out.resize(had + ATTACHMENT_OUTPUT_STEP - zlib.avail_out);
+      if (result == Z_STREAM_ERROR) throw std::runtime_error("cannot compress the attached file");
+    } while (zlib.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+  } while (!bytes.empty());
+}
 
 bool spool_compressed(ReportDocument* doc, std::string* err) {
   std::string why;
@@ -473,6 +510,8 @@ bool begin_attached_file(ReportDocument* doc, std::string* err) {
   if (!finish_pages(doc, err) || !open_document_spool(doc, err)) return false;
   try {
     doc->attachment = std::make_shared<AttachmentCompression>();
+    if (deflateInit(&doc->attachment->zlib, ATTACHMENT_LEVEL) != Z_OK) throw std::bad_alloc();
+    doc->attachment->zlib_started = true;
     doc->attachment->md5->MD5_init();
     doc->attachment->spool_start = doc->spool->size;
     return true;
@@ -488,7 +527,7 @@ bool add_attached_bytes(ReportDocument* doc, std::string_view bytes, std::string
     attachment.md5->MD5_update(reinterpret_cast<const unsigned char*>(bytes.data()),
                                bytes.size());
     attachment.size += bytes.size();
-    attachment.deflate.write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    deflate_attached(&attachment, bytes, false);
   } catch (const std::exception& e) {
     *err = report_failure(doc->file_name, ATTACH_FAILURE, failure_reason(e));
     return false;
@@ -499,7 +538,7 @@ bool add_attached_bytes(ReportDocument* doc, std::string_view bytes, std::string
 bool end_attached_file(ReportDocument* doc, const AttachedFile& file, std::string* err) {
   AttachmentCompression& attachment = *doc->attachment;
   try {
-    attachment.deflate.finish();
+    deflate_attached(&attachment, {}, true);
     if (!spool_compressed(doc, err)) return false;
     attachment.md5->MD5_finalize();
     QPDFCryptoImpl::MD5_Digest md5;

@@ -1,6 +1,5 @@
 #include "report/pdf_writer.h"
 
-#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QUtil.hh>
@@ -10,7 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "report/page_compression.h"
+#include "report/deflate_data.h"
 
 namespace {
 
@@ -69,6 +68,7 @@ struct Writing {
   std::vector<XrefEntry> xref;  // by new number
   std::string window;           // of the spool, from window_offset on
   std::uint64_t window_offset = 0;
+  Deflater deflater;
 };
 
 unsigned bytes_needed(std::uint64_t value) {
@@ -175,9 +175,9 @@ void open_object(Writing* w, std::uint32_t number) {
   w->out.write(" 0 obj\n");
 }
 
-std::string compressed(std::string_view data) {
+std::string compressed(Writing* w, std::string_view data) {
   std::string result;
-  compress_data(data, &result);
+  deflate_data(&w->deflater, data, &result);
   return result;
 }
 
@@ -201,7 +201,7 @@ void write_object_stream(Writing* w, std::uint32_t stream) {
   data += '\n';
   const std::size_t first = data.size();
   data += body;
-  const std::string packed = compressed(data);
+  const std::string packed = compressed(w, data);
 
   const std::uint32_t number = w->stream_number[stream];
   open_object(w, number);
@@ -269,7 +269,7 @@ void write_stream(Writing* w, std::uint32_t number) {
   std::string_view data;
   const bool large = is_large_spooled(*w, object);
   if (object.stream == StreamSource::held) {
-    packed = compressed(w->objects.held_data.at(object.data_index));
+    packed = compressed(w, w->objects.held_data.at(object.data_index));
     data = packed;
   } else if (object.stream == StreamSource::held_plain) {
     data = w->objects.held_data.at(object.data_index);
@@ -330,7 +330,7 @@ void write_xref_stream(Writing* w, const PdfTrailer& trailer) {
     }
     above.swap(row);
   }
-  const std::string packed = compressed(rows);
+  const std::string packed = compressed(w, rows);
 
   open_object(w, number);
   w->out.write("<< /Type /XRef /Length " + std::to_string(packed.size()) +
@@ -371,8 +371,7 @@ void write_xref_stream(Writing* w, const PdfTrailer& trailer) {
 
 void write_pdf_objects(const PdfObjects& objects, const PdfTrailer& trailer,
                        const SpooledStreams& spooled, std::FILE* file, std::string* memory) {
-  Pl_Flate::setCompressionLevel(FLATE_LEVEL);
-  Writing w{objects, spooled, Output{}, {}, {}, {}, {}, {}, 1, {}, {}, 0};
+  Writing w{objects, spooled, Output{}, {}, {}, {}, {}, {}, 1, {}, {}, 0, {}};
   w.out.file = file;
   w.out.memory = memory;
   if (file == nullptr) {

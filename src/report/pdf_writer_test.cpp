@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <qpdf/Buffer.hh>
-#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "os/spool_file.h"
-#include "report/page_compression.h"
+#include "report/deflate_data.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -39,6 +39,7 @@ struct Shape {
 // uncompressed one, titles needing escapes or UTF-16, and an object nothing refers to.
 void make_document(const Shape& shape, TestDocument* doc) {
   std::mt19937 random(static_cast<unsigned>(shape.pages * 131 + shape.outline_items));
+  Deflater deflater;
   std::string why;
   ASSERT_TRUE(open_spool_file("report.pdf", &doc->spool, &why)) << why;
   PdfObjects& objects = doc->objects;
@@ -59,7 +60,7 @@ void make_document(const Shape& shape, TestDocument* doc) {
     std::string content(100 + random() % 900, ' ');
     for (char& c : content) c = static_cast<char>(random());
     std::string packed;
-    compress_data(content, &packed);
+    deflate_data(&deflater, content, &packed);
     doc->extents.push_back(SpoolExtent{doc->spool.size, packed.size()});
     ASSERT_TRUE(append_to_spool_file(&doc->spool, packed, &why)) << why;
     const std::uint32_t contents =
@@ -89,7 +90,7 @@ void make_document(const Shape& shape, TestDocument* doc) {
     std::string data(shape.large_spooled_size, ' ');
     for (char& c : data) c = static_cast<char>(random());
     std::string packed;
-    compress_data(data, &packed);
+    deflate_data(&deflater, data, &packed);
     doc->extents.push_back(SpoolExtent{doc->spool.size, packed.size()});
     ASSERT_TRUE(append_to_spool_file(&doc->spool, packed, &why)) << why;
     const std::uint32_t file = add_stream(
@@ -175,7 +176,6 @@ std::string written_by_qpdf(const TestDocument& doc) {
     }
   }
   pdf.getTrailer().replaceKey("/Info", pdf.getObjectByID(static_cast<int>(doc.trailer.info), 0));
-  Pl_Flate::setCompressionLevel(FLATE_LEVEL);
   QPDFWriter writer(pdf);
   writer.setOutputMemory();
   writer.setStreamDataMode(qpdf_s_compress);
@@ -186,25 +186,75 @@ std::string written_by_qpdf(const TestDocument& doc) {
   return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
 }
 
-// Byte for byte what QPDF writes: the layouts where one object stream holds all (100 objects
-// at most: a document, its page tree, information and resources with 96 pages), where the
-// objects are cut into several streams (one more page), where offsets need three bytes, with
-// and without an outline, with a spooled stream of several times the writer's window.
-TEST(PdfWriter, WritesTheBytesQpdfWrites) {
+// The layout of a file as QPDF reads it, the streams' data decompressed: every object in the
+// order it stands in the file, or in its object stream at its place there, each with its
+// number, its text and a stream's data; and the trailer but its /ID, which is a digest of the
+// compressed bytes, and its /Length.
+std::vector<std::string> layout_of(const std::string& pdf) {
+  QPDF read;
+  read.processMemoryFile("layout", pdf.data(), pdf.size());
+  std::vector<std::pair<long long, std::string>> at_offsets;
+  std::vector<std::string> layout;
+  for (const auto& [object, entry] : read.getXRefTable()) {
+    QPDFObjectHandle handle = read.getObjectByObjGen(object);
+    std::string text = std::to_string(object.getObj()) + ": ";
+    if (handle.isStream()) {
+      QPDFObjectHandle dictionary = handle.getDict().shallowCopy();
+      dictionary.removeKey("/Length");
+      dictionary.removeKey("/ID");  // the cross-reference stream's, which the trailer is
+      text += dictionary.unparse();
+      // The cross-reference stream's rows hold the offsets, which differ with the compressor;
+      // the entries themselves are the layout above.
+      if (!dictionary.getKey("/Type").isNameAndEquals("/XRef")) {
+        const std::shared_ptr<Buffer> data = handle.getStreamData(qpdf_dl_all);
+        text += " stream " +
+                std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+      }
+    } else {
+      text += handle.unparse();
+    }
+    if (entry.getType() == 2) {
+      layout.push_back("in object stream " + std::to_string(entry.getObjStreamNumber()) + " at " +
+                       std::to_string(entry.getObjStreamIndex()) + ": " + text);
+    } else {
+      at_offsets.emplace_back(entry.getOffset(), text);
+    }
+  }
+  std::sort(at_offsets.begin(), at_offsets.end());
+  for (const auto& [offset, text] : at_offsets) layout.push_back("in the file: " + text);
+  QPDFObjectHandle trailer = read.getTrailer().shallowCopy();
+  trailer.removeKey("/ID");
+  trailer.removeKey("/Length");
+  layout.push_back("trailer: " + trailer.unparse());
+  return layout;
+}
+
+// The layout QPDF gives the same objects, its streams decompressed as ours (ours compressed by
+// libdeflate, QPDF's by zlib): where one object stream holds all (100 objects at most: a
+// document, its page tree, information and resources with 96 pages), where the objects are cut
+// into several streams (one more page), where offsets need three bytes, with and without an
+// outline, with a spooled stream of several times the writer's window.
+TEST(PdfWriter, WritesTheLayoutQpdfWrites) {
   TempFolder folder(FolderRole::working);
   const std::vector<Shape> shapes = {
       {0, 0, 0}, {1, 0, 10}, {1, 3, 0}, {40, 57, 300}, {96, 0, 5000}, {97, 0, 0}, {150, 140, 70},
       {2, 1, 0, (std::size_t{5} << 20) / 2},
   };
   for (const Shape& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.pages) + " pages, " + std::to_string(shape.outline_items) +
+                 " items");
     TestDocument doc;
     make_document(shape, &doc);
     std::string ours;
     write_pdf_objects(doc.objects, doc.trailer, SpooledStreams{&doc.spool, &doc.extents}, nullptr,
                       &ours);
-    const std::string theirs = written_by_qpdf(doc);
-    EXPECT_EQ(ours.size(), theirs.size()) << shape.pages << " pages";
-    EXPECT_TRUE(ours == theirs) << shape.pages << " pages, " << shape.outline_items << " items";
+    const std::vector<std::string> ours_layout = layout_of(ours);
+    const std::vector<std::string> theirs_layout = layout_of(written_by_qpdf(doc));
+    ASSERT_EQ(ours_layout.size(), theirs_layout.size());
+    for (std::size_t i = 0; i < ours_layout.size(); ++i) {
+      EXPECT_TRUE(ours_layout[i] == theirs_layout[i])
+          << ours_layout[i].substr(0, 300) << "\n" << theirs_layout[i].substr(0, 300);
+    }
   }
 }
 
