@@ -1,35 +1,22 @@
-// SHA-256 of bytes that arrive in pieces, as a report names the export it was made from: the
-// system's own, or its usual library's, implementation.
+// SHA-256 of bytes that arrive in pieces, as a report names the export it was made from.
 #pragma once
 
-#include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 
-// The system's digest in progress.
-struct Sha256State;
-struct Sha256StateFree {
-  void operator()(Sha256State* state) const;
-};
+#include "os/digest.h"
 
-struct Sha256 {
-  std::unique_ptr<Sha256State, Sha256StateFree> state;
-};
+using Sha256 = Digest;
 
 // Starts a digest of no bytes. Throws std::runtime_error when the system cannot make one.
-void sha256_start(Sha256* digest);
+inline void sha256_start(Sha256* digest) { digest_start(digest, DigestAlgorithm::sha256); }
 
 // Adds the next bytes.
-void sha256_add(Sha256* digest, std::string_view bytes);
+inline void sha256_add(Sha256* digest, std::string_view bytes) { digest_add(digest, bytes); }
 
-inline constexpr std::size_t SHA256_SIZE = 32;
-
-// The digest of the bytes added into *value; the digest is gone afterwards.
-void sha256_finish(Sha256* digest, unsigned char (&value)[SHA256_SIZE]);
-
-// The same as 64 lower-case hexadecimal digits.
-std::string sha256_hex(Sha256* digest);
+// The digest of the bytes added as 64 lower-case hexadecimal digits; the digest is gone
+// afterwards.
+inline std::string sha256_hex(Sha256* digest) { return hex_text(digest_finish(digest)); }
 
 // The SHA-256 of `bytes`, in lower-case hexadecimal.
 std::string sha256_of(std::string_view bytes);

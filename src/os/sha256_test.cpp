@@ -32,3 +32,26 @@ TEST(Sha256, GivesTheStandardsDigestsHoweverTheBytesArrive) {
     }
   }
 }
+
+// RFC 1321's examples, given whole and in pieces.
+TEST(Md5, GivesTheStandardsDigestsHoweverTheBytesArrive) {
+  const struct {
+    std::string bytes;
+    std::string hex;
+  } cases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{64}, std::size_t{1000}}) {
+      Digest digest;
+      digest_start(&digest, DigestAlgorithm::md5);
+      for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+        digest_add(&digest, std::string_view(c.bytes).substr(at, piece));
+      }
+      EXPECT_EQ(hex_text(digest_finish(&digest)), c.hex) << c.bytes << " in pieces of " << piece;
+    }
+  }
+}

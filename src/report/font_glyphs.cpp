@@ -174,14 +174,14 @@ void begin_actual_text(std::string_view utf8, std::size_t at, std::string* out) 
 }
 
 std::string cid_width_array() {
-  std::string array = "[";
+  std::string array = "[ ";
   array += std::to_string(FIRST_PROPORTIONAL_CID);
   array += " [";
-  for (std::size_t i = 0; i < PROPORTIONAL_WIDTHS.size(); ++i) {
-    if (i != 0) array += ' ';
-    array += std::to_string(PROPORTIONAL_WIDTHS[i]);
+  for (const auto width : PROPORTIONAL_WIDTHS) {
+    array += ' ';
+    array += std::to_string(width);
   }
-  array += "] " + std::to_string(FIRST_HALF_WIDTH_CID) + " " +
-           std::to_string(LAST_HALF_WIDTH_CID) + " " + std::to_string(HALF_WIDTH) + "]";
+  array += " ] " + std::to_string(FIRST_HALF_WIDTH_CID) + " " +
+           std::to_string(LAST_HALF_WIDTH_CID) + " " + std::to_string(HALF_WIDTH) + " ]";
   return array;
 }

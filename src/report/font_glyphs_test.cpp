@@ -68,8 +68,8 @@ TEST(FontGlyphs, CidsFollowTheCMap) {
 
 TEST(FontGlyphs, WidthArrayMatchesTheMetrics) {
   const std::string array = cid_width_array();
-  EXPECT_EQ(array.substr(0, 16), "[1 [277 305 500 ");
-  EXPECT_TRUE(array.ends_with(" 449 246 449 668] 231 632 500]")) << array;
+  EXPECT_EQ(array.substr(0, 18), "[ 1 [ 277 305 500 ");
+  EXPECT_TRUE(array.ends_with(" 449 246 449 668 ] 231 632 500 ]")) << array;
 }
 
 }  // namespace

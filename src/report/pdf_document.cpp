@@ -1,7 +1,5 @@
 #include "report/pdf_document.h"
 
-#include <qpdf/QPDFCryptoProvider.hh>
-#include <qpdf/QPDFObjectHandle.hh>
 #include <zlib.h>
 
 #include <algorithm>
@@ -16,19 +14,23 @@
 #include "base/failure_reason.h"
 #include "base/located_error.h"
 #include "os/atomic_file.h"
+#include "os/digest.h"
 #include "os/spool_file.h"
 #include "report/font_glyphs.h"
 #include "report/page_compression.h"
+#include "report/pdf_strings.h"
 #include "report/pdf_writer.h"
 #include "report/to_unicode_map.h"
 
 namespace {
 
-// The font's standard metrics, for the FontDescriptor.
+// The font's standard metrics, for the FontDescriptor, as the writer writes a dictionary.
 constexpr const char* FONT_DESCRIPTOR =
-    "<< /Type /FontDescriptor /FontName /HeiseiKakuGo-W5 /Flags 4"
-    " /FontBBox [-92 -250 1010 922] /ItalicAngle 0 /Ascent 752 /Descent -221"
-    " /CapHeight 737 /StemV 114 /XHeight 553 >>";
+    "<< /Ascent 752 /CapHeight 737 /Descent -221 /Flags 4 /FontBBox [ -92 -250 1010 922 ]"
+    " /FontName /HeiseiKakuGo-W5 /ItalicAngle 0 /StemV 114 /Type /FontDescriptor"
+    " /XHeight 553 >>";
+// Supplement 4 is the one the UniJIS-UCS2-H CMap is written for.
+constexpr const char* CID_SYSTEM_INFO = "<< /Ordering (Japan1) /Registry (Adobe) /Supplement 4 >>";
 
 std::string page_box() {
   std::string box = "[ 0 0 ";
@@ -37,11 +39,6 @@ std::string page_box() {
   append_number(&box, PAGE_HEIGHT);
   box += " ]";
   return box;
-}
-
-// A direct object given in PDF syntax, as the writer writes it.
-std::string pdf_text(const std::string& syntax) {
-  return QPDFObjectHandle::parse(syntax).unparse();
 }
 
 // A name's text: the name after its slash.
@@ -260,9 +257,9 @@ bool set_document_information(ReportDocument* doc, const std::vector<InfoEntry>&
     PdfEntries texts;
     doc->info_strings.clear();
     for (const InfoEntry& entry : all) {
-      QPDFObjectHandle string = QPDFObjectHandle::newUnicodeString(entry.value);
-      texts.emplace_back(entry.key, string.unparse());
-      doc->info_strings.push_back(string.getStringValue());
+      std::string bytes = pdf_text_bytes(entry.value);
+      texts.emplace_back(entry.key, pdf_string_syntax(bytes));
+      doc->info_strings.push_back(std::move(bytes));
     }
     replace_object_text(&doc->objects, doc->info, dictionary_text(std::move(texts)));
     return true;
@@ -289,17 +286,15 @@ bool set_document_metadata(ReportDocument* doc, std::string_view xmp, std::strin
 bool register_font(ReportDocument* doc, std::string* err) {
   try {
     PdfObjects& objects = doc->objects;
-    const std::uint32_t descriptor = add_object(&objects, pdf_text(FONT_DESCRIPTOR));
-    // Supplement 4 is the one the UniJIS-UCS2-H CMap is written for.
+    const std::uint32_t descriptor = add_object(&objects, FONT_DESCRIPTOR);
     const std::uint32_t cid_font = add_object(
         &objects,
         dictionary_text({{"/Type", "/Font"},
                          {"/Subtype", "/CIDFontType0"},
                          {"/BaseFont", name_text(FONT_NAME)},
-                         {"/CIDSystemInfo",
-                          pdf_text("<< /Registry (Adobe) /Ordering (Japan1) /Supplement 4 >>")},
+                         {"/CIDSystemInfo", CID_SYSTEM_INFO},
                          {"/DW", "1000"},
-                         {"/W", pdf_text(cid_width_array())},
+                         {"/W", cid_width_array()},
                          {"/FontDescriptor", reference_text(descriptor)}}));
     // Its map is made when the document is written, once every code is drawn.
     const std::uint32_t to_unicode = add_stream(&objects, "<< >>", StreamSource::held, 0);
@@ -421,7 +416,7 @@ struct AttachmentCompression {
   z_stream zlib{};
   bool zlib_started = false;
   std::string compressed;  // what the compressor gave and the spool has not yet taken
-  std::shared_ptr<QPDFCryptoImpl> md5 = QPDFCryptoProvider::getImpl();
+  Digest md5;
   std::uint64_t size = 0;
   std::uint64_t spool_start = 0;  // where its data begins in the spool
 
@@ -480,11 +475,6 @@ bool spool_compressed(ReportDocument* doc, std::string* err) {
   return true;
 }
 
-// A text string of PDF syntax, as the writer writes one.
-std::string text_string(const std::string& utf8) {
-  return QPDFObjectHandle::newUnicodeString(utf8).unparse();
-}
-
 }  // namespace
 
 std::string pdf_name(std::string_view name) {
@@ -512,7 +502,7 @@ bool begin_attached_file(ReportDocument* doc, std::string* err) {
     doc->attachment = std::make_shared<AttachmentCompression>();
     if (deflateInit(&doc->attachment->zlib, ATTACHMENT_LEVEL) != Z_OK) throw std::bad_alloc();
     doc->attachment->zlib_started = true;
-    doc->attachment->md5->MD5_init();
+    digest_start(&doc->attachment->md5, DigestAlgorithm::md5);
     doc->attachment->spool_start = doc->spool->size;
     return true;
   } catch (const std::exception& e) {
@@ -524,8 +514,7 @@ bool begin_attached_file(ReportDocument* doc, std::string* err) {
 bool add_attached_bytes(ReportDocument* doc, std::string_view bytes, std::string* err) {
   AttachmentCompression& attachment = *doc->attachment;
   try {
-    attachment.md5->MD5_update(reinterpret_cast<const unsigned char*>(bytes.data()),
-                               bytes.size());
+    digest_add(&attachment.md5, bytes);
     attachment.size += bytes.size();
     deflate_attached(&attachment, bytes, false);
   } catch (const std::exception& e) {
@@ -540,18 +529,13 @@ bool end_attached_file(ReportDocument* doc, const AttachedFile& file, std::strin
   try {
     deflate_attached(&attachment, {}, true);
     if (!spool_compressed(doc, err)) return false;
-    attachment.md5->MD5_finalize();
-    QPDFCryptoImpl::MD5_Digest md5;
-    attachment.md5->MD5_digest(md5);
-    const std::string checksum =
-        QPDFObjectHandle::newString(std::string(reinterpret_cast<char*>(md5), sizeof md5))
-            .unparseBinary();
+    const std::string checksum = pdf_hex_string(digest_finish(&attachment.md5));
     const auto data_index = static_cast<std::uint32_t>(doc->page_extents.size());
     doc->page_extents.push_back(SpoolExtent{
         attachment.spool_start,
         static_cast<std::size_t>(doc->spool->size - attachment.spool_start)});
     const std::string params = dictionary_text({{"/CheckSum", checksum},
-                                                {"/ModDate", text_string(file.modified)},
+                                                {"/ModDate", pdf_text_string(file.modified)},
                                                 {"/Size", std::to_string(attachment.size)}});
     const std::uint32_t data = add_stream(
         &doc->objects,
@@ -560,12 +544,12 @@ bool end_attached_file(ReportDocument* doc, const AttachedFile& file, std::strin
                          {"/Subtype", pdf_name(file.mime_type)},
                          {"/Type", "/EmbeddedFile"}}),
         StreamSource::spooled, data_index);
-    const std::string name = text_string(file.name);
+    const std::string name = pdf_text_string(file.name);
     const std::string data_reference = reference_text(data);
     doc->attached_file = add_object(
         &doc->objects,
         dictionary_text({{"/AFRelationship", pdf_name(file.relationship)},
-                         {"/Desc", text_string(file.description)},
+                         {"/Desc", pdf_text_string(file.description)},
                          {"/EF", dictionary_text({{"/F", data_reference}, {"/UF", data_reference}})},
                          {"/F", name},
                          {"/Type", "/Filespec"},

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
+#include "report/pdf_outline.h"
 #include "report/pdf_readback_test_util.h"
 #include "report/table_drawing.h"
 #include "support/files.h"
@@ -212,6 +214,68 @@ TEST(PdfDocument, BuildAndWriteFailuresNameTheReportFile) {
   EXPECT_FALSE(save_document(&doc, &err));
   EXPECT_EQ(err, "out/report.pdf: cannot write the report: no PDF object 999");
   EXPECT_FALSE(std::filesystem::exists("out/report.pdf"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every object the writer puts in an object stream is written as QPDF writes the same object:
+// the font's constant dictionaries and width array, information strings of every kind, outline
+// titles, an attached file's specification. The object streams are read with QPDF and each
+// object's text in them set beside QPDF's own writing of it.
+TEST(PdfDocument, ObjectsAreWrittenAsQpdfWritesThem) {
+  TempFolder folder(FolderRole::working);
+  std::string err;
+  ReportDocument doc;
+  ASSERT_TRUE(create_document(&doc, "report.pdf", &err)) << err;
+  ASSERT_TRUE(set_document_information(
+      &doc,
+      {{"/Title", "報告 (C0) \\ 100%"},
+       {"/Subject", "tab\tand\nline"},
+       {"/Keywords", std::string("nul\0and\x7f", 8)},
+       {"/Creator", "Ærø café"},
+       {"/Producer", "covreport 1.0.0"}},
+      &err))
+      << err;
+  ASSERT_TRUE(register_font(&doc, &err)) << err;
+  set_font(&doc, 10);
+  draw_string(&doc, 20, 500, "page");
+  ASSERT_TRUE(end_page(&doc, &err)) << err;
+  ASSERT_TRUE(add_outline(&doc, {{"Summary (モジュール)", 0, {{"a\\b", 0, {}}}}}, &err)) << err;
+  ASSERT_TRUE(begin_attached_file(&doc, &err) && add_attached_bytes(&doc, "f,a.c\n", &err) &&
+              end_attached_file(&doc,
+                                {"エンジン.csv", "text/csv", "D:20261215210000+09'00'",
+                                 "The export", "Source"},
+                                &err))
+      << err;
+  std::string pdf;
+  ASSERT_TRUE(render_document(&doc, &pdf, &err)) << err;
+
+  QPDF read;
+  read.processMemoryFile("report", pdf.data(), pdf.size());
+  std::size_t compared = 0;
+  for (QPDFObjectHandle stream : read.getAllObjects()) {
+    if (!stream.isStream() || !stream.getDict().getKey("/Type").isNameAndEquals("/ObjStm")) {
+      continue;
+    }
+    const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_all);
+    const std::string text(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    const auto count = static_cast<std::size_t>(stream.getDict().getKey("/N").getIntValue());
+    const auto first = static_cast<std::size_t>(stream.getDict().getKey("/First").getIntValue());
+    std::istringstream header(text.substr(0, first));
+    std::vector<std::pair<int, std::size_t>> members(count);
+    for (auto& [number, offset] : members) header >> number >> offset;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t start = first + members[i].second;
+      const std::size_t end = i + 1 < count ? first + members[i + 1].second : text.size();
+      std::string written = text.substr(start, end - start);
+      while (!written.empty() && written.back() == '\n') written.pop_back();
+      EXPECT_EQ(written, read.getObjectByID(members[i].first, 0).unparseResolved());
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 10u);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "report/pdf_outline.h"
 
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include <cstdint>
 #include <exception>
 
 #include "base/failure_reason.h"
 #include "base/located_error.h"
+#include "report/pdf_strings.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ long long fill_items(ReportDocument* doc, std::uint32_t parent,
     const OutlineEntry& entry = entries[i];
     const std::uint32_t item = items.numbers.at(index);
     PdfEntries text = {
-        {"/Title", QPDFObjectHandle::newUnicodeString(entry.title).unparse()},
+        {"/Title", pdf_text_string(entry.title)},
         {"/Parent", reference_text(parent)},
         {"/Dest", "[ " + reference_text(doc->page_objects.at(entry.page)) + " /Fit ]"}};
     if (i > 0) text.emplace_back("/Prev", reference_text(*last));

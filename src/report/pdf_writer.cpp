@@ -1,15 +1,14 @@
 #include "report/pdf_writer.h"
 
-#include <qpdf/QPDFCryptoProvider.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QUtil.hh>
 
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
 
+#include "os/digest.h"
 #include "report/deflate_data.h"
+#include "report/pdf_strings.h"
 
 namespace {
 
@@ -26,10 +25,11 @@ struct Output {
   std::string* memory = nullptr;
   std::string gathered;
   std::uint64_t count = 0;
-  std::shared_ptr<QPDFCryptoImpl> digest = QPDFCryptoProvider::getImpl();
+  Digest digest;  // of every byte until the /ID, MD5
+  bool digesting = true;
 
   void write(std::string_view bytes) {
-    digest->MD5_update(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (digesting) digest_add(&digest, bytes);
     count += bytes.size();
     if (file == nullptr) {
       memory->append(bytes);
@@ -341,27 +341,18 @@ void write_xref_stream(Writing* w, const PdfTrailer& trailer) {
                std::to_string(w->new_number[trailer.root]) + " 0 R /Size " +
                std::to_string(number + 1) + " /ID [");
   // The /ID: a digest of the file so far with the information dictionary's strings.
-  w->out.digest->MD5_finalize();
-  QPDFCryptoImpl::MD5_Digest file_digest;
-  w->out.digest->MD5_digest(file_digest);
-  std::string seed = QUtil::hex_encode(std::string(reinterpret_cast<char*>(file_digest), 16));
+  std::string seed = hex_text(digest_finish(&w->out.digest));
+  w->out.digesting = false;  // the rest is not digested
   seed += " QPDF ";
   for (const std::string& value : trailer.info_strings) {
     seed += ' ';
     seed += value;
   }
   // QPDF digests the seed as a C string: up to its first NUL, if a string holds one.
-  std::shared_ptr<QPDFCryptoImpl> seed_digest = QPDFCryptoProvider::getImpl();
-  seed_digest->MD5_init();
-  seed_digest->MD5_update(reinterpret_cast<const unsigned char*>(seed.data()),
-                          seed.find('\0') == std::string::npos ? seed.size() : seed.find('\0'));
-  seed_digest->MD5_finalize();
-  QPDFCryptoImpl::MD5_Digest id;
-  seed_digest->MD5_digest(id);
-  const std::string id_text =
-      QPDFObjectHandle::newString(std::string(reinterpret_cast<char*>(id), 16)).unparseBinary();
-  w->out.digest = QPDFCryptoProvider::getImpl();  // the rest is not digested
-  w->out.digest->MD5_init();
+  Digest seed_digest;
+  digest_start(&seed_digest, DigestAlgorithm::md5);
+  digest_add(&seed_digest, std::string_view(seed).substr(0, seed.find('\0')));
+  const std::string id_text = pdf_hex_string(digest_finish(&seed_digest));
   w->out.write(id_text + id_text + "] >>\nstream\n");
   w->out.write(packed);
   w->out.write("\nendstream\nendobj\nstartxref\n" + std::to_string(offset) + "\n%%EOF\n");
@@ -379,7 +370,7 @@ void write_pdf_objects(const PdfObjects& objects, const PdfTrailer& trailer,
   } else {
     w.out.gathered.reserve(PIECE_SIZE);
   }
-  w.out.digest->MD5_init();
+  digest_start(&w.out.digest, DigestAlgorithm::md5);
   assign_object_streams(&w, compressible_objects(objects, trailer));
   w.new_number.assign(objects.objects.size() + 1, NOT_NUMBERED);
   // Every number written: the objects, their object streams, the cross-reference stream and

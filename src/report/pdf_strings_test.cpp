@@ -1,0 +1,54 @@
+#include "report/pdf_strings.h"
+
+#include <gtest/gtest.h>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <string>
+
+namespace {
+
+// Text strings of every kind come out as QPDF makes and writes them: its bytes
+// (newUnicodeString) and their syntax (unparse), whether PDFDocEncoding or UTF-16, literal or
+// hex.
+TEST(PdfStrings, TextStringsAsQpdfWritesThem) {
+  const std::string cases[] = {
+      "",
+      "covreport 1.0.0",
+      "D:20261215213456+09'00'",
+      "(nested) \\ back\\slash",
+      "tab\tline\nreturn\rback\bform\f",
+      std::string("nul\0x", 5),
+      "\x01\x17 controls",
+      "\x18\x1f\x7f PDFDoc's own low codes",
+      "café Ærø ÿ",                        // Latin-1, PDFDocEncoding's upper half
+      "\xc2\xa0 no-break space",           // U+00A0, which PDFDocEncoding has elsewhere
+      "\xc2\xad soft hyphen",              // U+00AD, which it leaves out
+      "€ • † ™ ﬁ Ł œ ž \xef\xbf\xbd",      // its codes from 0x80 to 0xA0
+      "\xc3\xbe\xc3\xbf starts as a byte-order mark",
+      "\xc3\xbf\xc3\xbe and the other",
+      "\xc3\xaf\xc2\xbb\xc2\xbf and UTF-8's",
+      "報告 エンジン制御.csv",
+      "𠮷 beyond the BMP",
+      "mostly \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",  // more than a fifth not ASCII
+      "\xff\xfe not UTF-8",
+      "\xe3\x81 cut short",
+      "\xed\xa0\x80 a surrogate",
+      "\xf8\x88\x80\x80\x80 five bytes",
+      std::string(300, 'a') + "é",
+  };
+  for (const std::string& text : cases) {
+    QPDFObjectHandle theirs = QPDFObjectHandle::newUnicodeString(text);
+    EXPECT_EQ(pdf_text_bytes(text), theirs.getStringValue()) << text;
+    EXPECT_EQ(pdf_text_string(text), theirs.unparse()) << text;
+  }
+}
+
+// Bytes that are no text (a digest) in hex, as QPDF writes them when asked to.
+TEST(PdfStrings, HexStringsAsQpdfWritesThem) {
+  for (const std::string& bytes : {std::string(), std::string("\x00\x9f\xff\x10", 4),
+                                  std::string("plain")}) {
+    EXPECT_EQ(pdf_hex_string(bytes), QPDFObjectHandle::newString(bytes).unparseBinary());
+  }
+}
+
+}  // namespace
