@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds what covreport links on Windows x64 (uchardet, and QPDF with libjpeg-turbo) and
-# GoogleTest for its tests: static libraries made with Debian's mingw-w64 from the Debian source
+# Builds what covreport links on Windows x64 (uchardet and libdeflate; zlib comes built from
+# Debian's libz-mingw-w64-dev) and GoogleTest for its tests: static libraries made with Debian's mingw-w64 from the Debian source
 # packages of exactly the versions the Linux build uses, installed into one prefix cached outside
 # the repository. Prints the prefix on its last line, alone on standard output, so that
 #   prefix=$(scripts/build-windows-deps.sh)
@@ -8,7 +8,7 @@
 #
 # The prefix is ${COVREPORT_CACHE:-~/.cache/covreport}/windows-deps/<key>, the key a hash of the
 # source versions, the versions of the cross compiler, the mingw runtime, zlib, cmake, ninja and
-# nasm, and the contents of the toolchain file and of this script: a later run with the same
+# make, and the contents of the toolchain file and of this script: a later run with the same
 # key reuses the prefix, anything else builds a new one. <key>/covreport-deps.manifest lists
 # what the key was made from; the build logs stay in <key>/build-logs.
 #
@@ -31,16 +31,15 @@ sudo=""
 
 PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev   # the cross compiler and the Windows API
-  libz-mingw-w64-dev                                # zlib for QPDF, already built for mingw
-  nasm                                              # libjpeg-turbo's SIMD code
-  cmake ninja-build pkg-config
+  libz-mingw-w64-dev                                # zlib, already built for mingw
+  cmake ninja-build make pkg-config
   dpkg-dev                                          # apt-get source unpacks with dpkg-source
   wine64                                            # runs the .exe files here
 )
 # The packages whose versions change what is built, besides the sources themselves.
 KEYED_PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  mingw-w64-x86-64-dev libz-mingw-w64-dev cmake ninja-build nasm
+  mingw-w64-x86-64-dev libz-mingw-w64-dev cmake ninja-build make
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
@@ -62,9 +61,8 @@ fi
 # sources, so both builds run the same library code. Each line: source package, the binary
 # package it is read from.
 SOURCES=(
-  "libjpeg-turbo libjpeg62-turbo-dev"
   "uchardet libuchardet-dev"
-  "qpdf libqpdf-dev"
+  "libdeflate libdeflate-dev"
   "googletest libgtest-dev"
 )
 
@@ -260,38 +258,24 @@ build() {
 step_started=$SECONDS
 step_done() { say "$1 ${version[$1]}: $((SECONDS - step_started)) s"; step_started=$SECONDS; }
 
-src=$(fetch libjpeg-turbo)
-# Without nasm libjpeg-turbo quietly leaves out its SIMD code; REQUIRE_SIMD makes that an error.
-configure libjpeg-turbo "$src" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
-  -DWITH_JAVA=OFF -DREQUIRE_SIMD=ON
-build libjpeg-turbo --target install
-step_done libjpeg-turbo
-
 src=$(fetch uchardet)
 configure uchardet "$src" -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC=ON -DBUILD_BINARY=OFF
 build uchardet --target install
 step_done uchardet
 
-src=$(fetch qpdf)
-# QPDF's configure checks link with Advapi32, which a case-sensitive file system does not have
-# (mingw's library is libadvapi32.a). Every check then fails without a word: no warnings, no
-# SIZEOF_SIZE_T, no fseeko, so that seeks fall back to fseek with a 32-bit long.
-advapi_line='list(APPEND CMAKE_REQUIRED_LIBRARIES Advapi32)'
-grep -qF "$advapi_line" "$src/CMakeLists.txt" ||
-  fail "qpdf's CMakeLists.txt no longer has '$advapi_line'; look at its checks again"
-sed -i "s/$advapi_line/list(APPEND CMAKE_REQUIRED_LIBRARIES advapi32)/" "$src/CMakeLists.txt"
-configure qpdf "$src" -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON \
-  -DUSE_IMPLICIT_CRYPTO=OFF -DREQUIRE_CRYPTO_NATIVE=ON -DREQUIRE_CRYPTO_OPENSSL=OFF \
-  -DREQUIRE_CRYPTO_GNUTLS=OFF -DBUILD_DOC=OFF -DINSTALL_MANUAL=OFF -DINSTALL_EXAMPLES=OFF
-grep -q '^HAVE_FSEEKO:INTERNAL=1$' "$work/build-qpdf/CMakeCache.txt" ||
-  fail "qpdf's configure checks failed (no fseeko); see $logs/qpdf.log"
-# The library alone: the command-line tools and their tests are not needed.
-build qpdf --target libqpdf
-# "Unspecified" holds lib/cmake/qpdf/qpdfConfig.cmake.
-for component in dev Unspecified; do
-  logged qpdf nice cmake --install "$work/build-qpdf" --component "$component"
-done
-step_done qpdf
+src=$(fetch libdeflate)
+# libdeflate 1.14 builds with its own Makefile, which names the static library of a mingw build
+# libdeflatestatic.lib; it is installed as libdeflate.a, with the pkg-config file the Linux
+# package has, so that both builds find it alike.
+logged libdeflate nice make -C "$src" -j "$jobs" CC=x86_64-w64-mingw32-gcc-posix \
+  AR=x86_64-w64-mingw32-gcc-ar-posix CFLAGS=-O2 libdeflatestatic.lib
+install -D -m644 "$src/libdeflatestatic.lib" "$prefix/lib/libdeflate.a"
+install -D -m644 "$src/libdeflate.h" "$prefix/include/libdeflate.h"
+upstream=${version[libdeflate]%-*}
+sed -e "s|@PREFIX@|$prefix|; s|@INCDIR@|$prefix/include|; s|@LIBDIR@|$prefix/lib|" \
+  -e "s|@VERSION@|$upstream|" "$src/libdeflate.pc.in" >"$work/libdeflate.pc"
+install -D -m644 "$work/libdeflate.pc" "$prefix/lib/pkgconfig/libdeflate.pc"
+step_done libdeflate
 
 src=$(fetch googletest)
 configure googletest "$src" -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON

@@ -5,8 +5,9 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake make pkg-config            # build
-  libuchardet-dev libqpdf-dev          # encoding detection; PDF objects (to be dropped)
+  libuchardet-dev                      # encoding detection
   libdeflate-dev zlib1g-dev            # compression of the report's streams
+  libqpdf-dev                          # tests read the reports back with QPDF's library
   libssl-dev                           # SHA-256 of the export (libcrypto)
   poppler-data                         # the Japanese CMap our character table is made from
   libgtest-dev                         # unit tests

@@ -43,9 +43,8 @@ fi
 
 # Each library linked in, and the Debian package whose copyright file covers its source.
 licences=(
-  "qpdf:libqpdf29"
   "uchardet:libuchardet0"
-  "libjpeg-turbo:libjpeg62-turbo"
+  "libdeflate:libdeflate0"
   "zlib:libz-mingw-w64"
   "gcc-runtime-libstdc++-libgcc:gcc-mingw-w64-base"
   "mingw-w64-runtime-winpthreads:mingw-w64-common"

@@ -36,9 +36,8 @@ archive, options = sys.argv[1], sys.argv[2:]
 
 # The libraries linked into covreport.exe, as the Windows README's "Licences" names them.
 LICENCES = [
-    "qpdf",
     "uchardet",
-    "libjpeg-turbo",
+    "libdeflate",
     "zlib",
     "gcc-runtime-libstdc++-libgcc",
     "mingw-w64-runtime-winpthreads",
@@ -87,6 +86,11 @@ for name in required:
         fail(f"{path} is empty")
 ok("covreport.exe, README.txt, README.ja.txt, CHANGELOG.md and the licence texts of "
    + ", ".join(LICENCES) + " are there, none empty")
+others = sorted(name for name in files if name.startswith(f"{folder}/licenses/")
+                and name not in {f"{folder}/licenses/{library}.txt" for library in LICENCES})
+if others:
+    fail(f"{others[0]} is the licence of no library linked in")
+ok("the licences folder holds those of the libraries linked in alone")
 
 if not files[f"{folder}/covreport.exe"].startswith(b"MZ"):
     fail(f"{folder}/covreport.exe is not a Windows executable (no MZ header)")
