@@ -165,10 +165,10 @@ bool run_stages(const std::string& path, const ReportJob& job, RunFigures* figur
 
 // The whole run from the file to the saved report, with detection on a second thread.
 bool run_overlapped(const ReportJob& job, RunFigures* figures, std::string* err) {
-  std::ostringstream probe;
+  std::string probe;
   std::string encoding;
   const Clock::time_point start = Clock::now();
-  if (!write_report(job, probe, &encoding, err)) return false;
+  if (!write_report(job, &probe, &encoding, err)) return false;
   figures->overlapped_seconds = seconds_since(start);
   return true;
 }

@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   fuzz_require(!encoding.empty(), "decoded without naming the encoding");
-  std::ostringstream probe;
-  probe_header(decoded, probe);
+  std::string probe;
+  probe_header(decoded, &probe);
   // The lean reading, which the run uses, must give the same rows and messages as the full one.
   DecodedExport decoded_again = decoded;
   ExportTable table;

@@ -56,13 +56,13 @@ struct PathOutcome {
 PathOutcome run_path(const ReportJob& job, std::string_view bytes, bool overlapped) {
   PathOutcome outcome;
   ReportDocument doc;
-  std::ostringstream probe;
+  std::string probe;
   const ExportSource source{true, bytes};
   outcome.ok = overlapped
-                   ? draw_overlapped(job, source, probe, &doc, &outcome.encoding, &outcome.err)
-                   : draw_in_sequence(job, source, probe, &doc, &outcome.encoding, &outcome.err);
+                   ? draw_overlapped(job, source, &probe, &doc, &outcome.encoding, &outcome.err)
+                   : draw_in_sequence(job, source, &probe, &doc, &outcome.encoding, &outcome.err);
   outcome.ok = outcome.ok && render_document(&doc, &outcome.pdf, &outcome.err);
-  outcome.probe = probe.str();
+  outcome.probe = probe;
   outcome.pages = doc.page_objects.size();
   return outcome;
 }

@@ -29,8 +29,8 @@ TEST(ExportReadingRobustness, AnyTextGivesAConsistentTableOrALocatedError) {
   for (int round = 0; round < 20000; ++round) {
     const std::string text = random_text(&random, alphabet, 40);
     SCOPED_TRACE(::testing::PrintToString(text));
-    std::ostringstream probe;
-    probe_header(DecodedExport{"export.csv", text}, probe);
+    std::string probe;
+    probe_header(DecodedExport{"export.csv", text}, &probe);
     ExportTable table;
     std::string err;
     if (!read_export_table(DecodedExport{"export.csv", text}, &table, &err)) {

@@ -30,7 +30,7 @@ static bool first_probed_line(std::string_view text, std::string_view* line) {
 
 // The pieces are cut at every comma with no regard to quotes, and compared untrimmed: the
 // probe only tells whether the line starts with the tool's quoted column names.
-void probe_header(const DecodedExport& decoded, std::ostream& out) {
+void probe_header(const DecodedExport& decoded, std::string* out) {
   std::string_view line;
   if (!first_probed_line(decoded.text, &line)) return;
   std::size_t start = 0;
@@ -38,7 +38,8 @@ void probe_header(const DecodedExport& decoded, std::ostream& out) {
     std::size_t comma = line.find(',', start);
     if (comma == std::string_view::npos) comma = line.size();
     if (is_header_name(line.substr(start, comma - start))) return;
-    out << NON_HEADER_MESSAGE << '\n';
+    *out += NON_HEADER_MESSAGE;
+    *out += '\n';
     if (comma == line.size()) return;
     start = comma + 1;
   }

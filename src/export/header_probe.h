@@ -3,7 +3,7 @@
 #pragma once
 
 #include <array>
-#include <ostream>
+#include <string>
 #include <string_view>
 
 #include "export/export_decode.h"
@@ -37,6 +37,6 @@ inline constexpr std::array<std::string_view, 21> HEADER_LIST = {
 // The line printed for each probed field that comes before a known column name.
 inline constexpr std::string_view NON_HEADER_MESSAGE = "non header";
 
-// Writes one NON_HEADER_MESSAGE line to `out` for every field of the first line not starting
+// Appends one NON_HEADER_MESSAGE line to *out for every field of the first line not starting
 // with "#" that comes before a known quoted column name.
-void probe_header(const DecodedExport& decoded, std::ostream& out);
+void probe_header(const DecodedExport& decoded, std::string* out);

@@ -10,9 +10,9 @@
 namespace {
 
 std::string probe(std::string_view text) {
-  std::ostringstream out;
-  probe_header(DecodedExport{"export.csv", std::string(text)}, out);
-  return out.str();
+  std::string out;
+  probe_header(DecodedExport{"export.csv", std::string(text)}, &out);
+  return out;
 }
 
 std::string non_header_lines(int count) {
@@ -60,9 +60,9 @@ TEST(HeaderProbe, ByteOrderMarkDoesNotHideTheFirstName) {
   std::string encoding;
   std::string err;
   ASSERT_TRUE(decode_export(path, "export.csv", &decoded, &encoding, &err)) << err;
-  std::ostringstream out;
-  probe_header(decoded, out);
-  EXPECT_EQ(out.str(), "");
+  std::string out;
+  probe_header(decoded, &out);
+  EXPECT_EQ(out, "");
 }
 
 }  // namespace

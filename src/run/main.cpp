@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <exception>
 #include <new>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,7 +94,7 @@ int run(const std::vector<std::string>& args) {
   std::string encoding;
   // What the reading says of the export's lines comes out once the run is over, before any
   // error: nothing else is written meanwhile.
-  std::ostringstream reading_notes;
+  std::string reading_notes;
   ReportJob job = report_job(settings, dates);
   if (const std::string clash = json_path_clash(job); !clash.empty()) {
     return fail(ExitStatus::run_failed, clash);
@@ -104,8 +103,8 @@ int run(const std::vector<std::string>& args) {
   job.totals = &totals;
   AtomicFile json;
   if (!job.json_path.empty()) job.json = &json;
-  const bool written = write_report(job, reading_notes, &encoding, &err);
-  if (!reading_notes.str().empty()) write_console(ConsoleStream::output, reading_notes.str());
+  const bool written = write_report(job, &reading_notes, &encoding, &err);
+  if (!reading_notes.empty()) write_console(ConsoleStream::output, reading_notes);
   if (!written) return fail(ExitStatus::run_failed, err);
   return check_coverage_gates(settings, totals);
 }

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -107,10 +106,9 @@ bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, ReportDoc
 
 // The steps after decoding, the same on every path: the header probe, the table, the summary
 // and the drawing.
-bool draw_from_text(DecodedExport decoded, const ReportJob& job, std::ostream& out,
+bool draw_from_text(DecodedExport decoded, const ReportJob& job, std::string* out,
                     ReportDocument* doc, std::string* err) {
   probe_header(decoded, out);
-  out.flush();
   std::vector<OutlineEntry> outline;
   // The outline is made once the export's text, records and rows are gone, so that its objects
   // take up the room they leave rather than add to the most the run holds.
@@ -135,21 +133,20 @@ bool start_reading(const ReportJob& job, const ExportSource& source, OverlappedE
 // guess is confirmed and every step succeeded: the probe's lines are then written out.
 // Otherwise nothing was written, and all that was built on the guess, temporary file included,
 // is gone once this returns.
-bool draw_on_guess(const ReportJob& job, OverlappedExport* reading, std::ostream& out,
+bool draw_on_guess(const ReportJob& job, OverlappedExport* reading, std::string* out,
                    ReportDocument* doc, std::string* encoding, AtomicFile* early) {
   try {
     DecodedExport decoded;
     if (!guess_decode(reading, job.export_name, &decoded)) return false;
-    std::ostringstream probe;
+    std::string probe;
     std::string unused;
-    const bool drawn = draw_from_text(std::move(decoded), job, probe, doc, &unused);
+    const bool drawn = draw_from_text(std::move(decoded), job, &probe, doc, &unused);
     if (drawn && early != nullptr) write_unsaved(doc, early, &unused);
     if (!confirm_guess(reading, encoding) || !drawn) {
       if (early != nullptr) discard_atomic_file(early);
       return false;
     }
-    out << probe.str();
-    out.flush();
+    *out += probe;
     return true;
   } catch (const std::exception&) {  // out of memory on the guess: the one-thread way decides
     if (early != nullptr) discard_atomic_file(early);
@@ -158,7 +155,7 @@ bool draw_on_guess(const ReportJob& job, OverlappedExport* reading, std::ostream
 }
 
 // draw_overlapped(), with the report written early where `early` is given (see draw_on_guess()).
-bool draw_overlapped_writing(const ReportJob& job, const ExportSource& source, std::ostream& out,
+bool draw_overlapped_writing(const ReportJob& job, const ExportSource& source, std::string* out,
                              ReportDocument* doc, std::string* encoding, std::string* err,
                              AtomicFile* early) {
   OverlappedExport reading;
@@ -240,7 +237,7 @@ ReportJob report_job(const RunSettings& settings, const RunDates& dates) {
   return job;
 }
 
-bool draw_in_sequence(const ReportJob& job, const ExportSource& source, std::ostream& out,
+bool draw_in_sequence(const ReportJob& job, const ExportSource& source, std::string* out,
                       ReportDocument* doc, std::string* encoding, std::string* err) {
   DecodedExport decoded;
   const bool decodes =
@@ -250,14 +247,14 @@ bool draw_in_sequence(const ReportJob& job, const ExportSource& source, std::ost
   return decodes && draw_from_text(std::move(decoded), job, out, doc, err);
 }
 
-bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::ostream& out,
+bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::string* out,
                      ReportDocument* doc, std::string* encoding, std::string* err) {
   return draw_overlapped_writing(job, source, out, doc, encoding, err, nullptr);
 }
 
 // The report is written while the detector still reads, so that writing it costs the run no
 // time: once the guess stands, it need only be put in place.
-bool write_report(const ReportJob& job, std::ostream& out, std::string* encoding,
+bool write_report(const ReportJob& job, std::string* out, std::string* encoding,
                   std::string* err) {
   ReportDocument doc;
   AtomicFile report;

@@ -2,7 +2,6 @@
 // it, draw the report's pages, save the report.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -52,17 +51,17 @@ struct ExportSource {
   std::string_view bytes;  // when in memory
 };
 
-// Reads the export, writes the header probe's lines to `out`, summarises the rows and draws
+// Reads the export, appends the header probe's lines to *out, summarises the rows and draws
 // the report into *doc, each step after the other on one thread; *encoding gets the encoding
 // the export was read in. Returns false with a message.
-bool draw_in_sequence(const ReportJob& job, const ExportSource& source, std::ostream& out,
+bool draw_in_sequence(const ReportJob& job, const ExportSource& source, std::string* out,
                       ReportDocument* doc, std::string* encoding, std::string* err);
 
 // The same, with the encoding detected on a second thread while this one decodes, reads and
 // draws on the likeliest encoding. The outcome (lines, document, encoding, message) is always
 // that of draw_in_sequence(): where the guess does not stand or its steps do not succeed, they
 // are dropped and the export is read the one-thread way, with the detector's answer.
-bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::ostream& out,
+bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::string* out,
                      ReportDocument* doc, std::string* encoding, std::string* err);
 
 // The run after the export: draws the report as draw_overlapped() does from the export file and
@@ -71,5 +70,5 @@ bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::ostr
 // it is written to a temporary file of its own beside the report's and put in place once the
 // report is; should that fail, the report just put in place is removed again, so that a run
 // leaves both files or neither. Returns false with a message.
-bool write_report(const ReportJob& job, std::ostream& out, std::string* encoding,
+bool write_report(const ReportJob& job, std::string* out, std::string* encoding,
                   std::string* err);

@@ -26,13 +26,13 @@ bool draws_within(const ReportJob& job, bool overlapped, rlim_t limit_bytes) {
     const rlimit limit{limit_bytes, limit_bytes};
     setrlimit(RLIMIT_AS, &limit);
     ReportDocument doc;
-    std::ostringstream out;
+    std::string out;
     std::string encoding;
     std::string err;
     bool ok = false;
     try {
-      ok = overlapped ? draw_overlapped(job, ExportSource{}, out, &doc, &encoding, &err)
-                      : draw_in_sequence(job, ExportSource{}, out, &doc, &encoding, &err);
+      ok = overlapped ? draw_overlapped(job, ExportSource{}, &out, &doc, &encoding, &err)
+                      : draw_in_sequence(job, ExportSource{}, &out, &doc, &encoding, &err);
     } catch (const std::exception&) {
     }
     _exit(ok ? 0 : 1);

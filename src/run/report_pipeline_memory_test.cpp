@@ -64,16 +64,16 @@ struct Outcome {
 Outcome draw(const ReportJob& job, bool overlapped, long failing = -1, long* allocations = nullptr) {
   Outcome outcome;
   ReportDocument doc;
-  std::ostringstream out;
+  std::string out;
   allocations_made = 0;
   allocations_before_failure = failing;
-  outcome.ok = overlapped ? draw_overlapped(job, ExportSource{}, out, &doc, &outcome.encoding,
+  outcome.ok = overlapped ? draw_overlapped(job, ExportSource{}, &out, &doc, &outcome.encoding,
                                             &outcome.err)
-                          : draw_in_sequence(job, ExportSource{}, out, &doc, &outcome.encoding,
+                          : draw_in_sequence(job, ExportSource{}, &out, &doc, &outcome.encoding,
                                              &outcome.err);
   allocations_before_failure = -1;
   if (allocations != nullptr) *allocations = allocations_made;
-  outcome.out = out.str();
+  outcome.out = out;
   if (outcome.ok) outcome.ok = render_document(&doc, &outcome.pdf, &outcome.err);
   return outcome;
 }

@@ -92,15 +92,15 @@ RunResult run_in_folder(const std::string& bytes, const std::string& kind, bool 
   settings.export_csv_name = "bench.csv";
   const ReportJob job = report_job(settings, RunDates{"20261215", "2026/12/15"});
   RunResult result;
-  std::ostringstream out;
+  std::string out;
   if (overlapped) {
-    result.ok = write_report(job, out, &result.encoding, &result.err);
+    result.ok = write_report(job, &out, &result.encoding, &result.err);
   } else {
     ReportDocument doc;
-    result.ok = draw_in_sequence(job, ExportSource{}, out, &doc, &result.encoding, &result.err) &&
+    result.ok = draw_in_sequence(job, ExportSource{}, &out, &doc, &result.encoding, &result.err) &&
                 save_document(&doc, &result.err);
   }
-  result.out = out.str();
+  result.out = out;
   for (const std::string& name : folder.entries()) {
     if (name == "bench.csv") continue;
     result.reports.push_back(name + ":" + read_file(folder.path + "/" + name));

@@ -31,9 +31,9 @@ RunSettings test_settings(const std::string& kind, const std::string& project = 
 // Reads the CSV text as the export and writes its report in the current folder.
 bool make_from_csv(const RunSettings& settings, const std::string& csv, std::string* err) {
   ReportDocument doc;
-  std::ostringstream probe;
+  std::string probe;
   std::string encoding;
-  return draw_in_sequence(report_job(settings, DATES), ExportSource{true, csv}, probe, &doc,
+  return draw_in_sequence(report_job(settings, DATES), ExportSource{true, csv}, &probe, &doc,
                           &encoding, err) &&
          save_document(&doc, err);
 }
