@@ -11,12 +11,14 @@
 # it. Then the targets, each figure beside its yardstick taken in the same run: the 1,000,000-row
 # source report against libuchardet alone fed the whole export (bench/uchardet_alone.cpp), on
 # both cores and pinned to one; peak RSS against the export's size; the export where every
-# function has a source of its own (15 times the pages) against the typical one; a
-# 10,000,000-row export (one run; generated once, about 700 MB in bench/cache). Then the
-# the cost of --attach-export and --json on the 1,000,000-row export beside the run without them;
-# the per-stage breakdown of the 1,000,000-row export, and the Windows build
-# (scripts/build-windows.sh) run under wine64 on it beside the Linux build. Nothing passes or
-# fails on time.
+# function has a source of its own (15 times the pages) against the typical one, and MuPDF
+# (mutool info) on its report against the typical one's, with Ghostscript on pages near its end;
+# a 10,000,000-row export (one run; generated once, about 700 MB in bench/cache). Then the cost
+# of --attach-export and --json on the 1,000,000-row export beside the run without them; the
+# per-stage breakdown of the 1,000,000-row export; the Windows build's dependencies built from
+# an empty cache, the size of the stripped covreport.exe and of the archive; and the Windows
+# build (scripts/build-windows.sh) run under wine64 on the export beside the Linux build.
+# Nothing passes or fails on time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-5}"
@@ -208,9 +210,28 @@ for kind in s m; do
     "$(calc "$ratio * ${bytes_of_size[$big]} / 1048576")" "$(calc "${bytes_of_size[$big]} / 1048576")" \
     "$ratio" "$(verdict "$ratio <= 2.0")"
 done
-printf '| every function its own source (%s pages), source report | %.3f s | typical export %.3f s | %.2f× | 4× | %s |\n' \
+printf '| every function its own source (%s pages), source report | %.3f s | typical export %.3f s | %.2f× | 3× | %s |\n' \
   "$pages_count" "${page_wall[s]}" "${page_wall[typical-s]}" "$(calc "${page_wall[s]} / ${page_wall[typical-s]}")" \
-  "$(verdict "${page_wall[s]} <= 4 * ${page_wall[typical-s]}")"
+  "$(verdict "${page_wall[s]} <= 3 * ${page_wall[typical-s]}")"
+# Readers on the largest report: MuPDF looks up every page (mutool info), Ghostscript renders
+# pages near its end; beside MuPDF on the typical report, the same run.
+mutool_heavy=(); mutool_typical=(); ghostscript_end=()
+typical_pages=$(pdfinfo bench/work/typical-s/*.pdf | awk '/^Pages:/ {print $2}')
+for _ in $(seq "$runs"); do
+  /usr/bin/time -v mutool info bench/work/pages-s/*.pdf >/dev/null 2>bench/work/mutool.time
+  mutool_heavy+=("$(wall_of bench/work/mutool.time)")
+  /usr/bin/time -v mutool info bench/work/typical-s/*.pdf >/dev/null 2>bench/work/mutool.time
+  mutool_typical+=("$(wall_of bench/work/mutool.time)")
+  /usr/bin/time -v gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=nullpage -dFirstPage=40000 \
+    -dLastPage=40199 bench/work/pages-s/*.pdf >/dev/null 2>bench/work/gs.time
+  ghostscript_end+=("$(wall_of bench/work/gs.time)")
+done
+heavy_s=$(median_of "${mutool_heavy[@]}"); typical_s=$(median_of "${mutool_typical[@]}")
+printf '| mutool info on the %s-page report | %.3f s | on the typical %s-page report %.3f s | %.1f× | 10× | %s |\n' \
+  "$pages_count" "$heavy_s" "$typical_pages" "$typical_s" "$(calc "$heavy_s / $typical_s")" \
+  "$(verdict "$heavy_s <= 10 * $typical_s")"
+printf '| Ghostscript, pages 40,000–40,199 of the %s-page report | %.3f s | | | | |\n' \
+  "$pages_count" "$(median_of "${ghostscript_end[@]}")"
 printf '| the same, module report | %.3f s | typical export %.3f s | %.2f× | 1.5× | %s |\n' \
   "${page_wall[m]}" "${page_wall[typical-m]}" "$(calc "${page_wall[m]} / ${page_wall[typical-m]}")" \
   "$(verdict "${page_wall[m]} <= 1.5 * ${page_wall[typical-m]}")"
@@ -286,6 +307,23 @@ build-release/bench/stage_timing "$root/bench/cache/export_1000000.csv" "$runs"
 
 # The Windows build, cross-built here and run under Debian's wine64 on the same export: its
 # figures beside the Linux build's above, and whether its report is the Linux one byte for byte.
+echo
+echo "## The Windows build"
+echo
+# Its dependencies built from an empty cache, the stripped executable and the archive.
+empty_cache=$(mktemp -d)
+/usr/bin/time -v env COVREPORT_CACHE="$empty_cache" scripts/build-windows-deps.sh \
+  >/dev/null 2>bench/work/deps.time
+deps_cpu=$(calc "$(field_of bench/work/deps.time 'User time') + $(field_of bench/work/deps.time 'System time')")
+rm -rf "$empty_cache"
+archive=$(scripts/package-windows.sh 2>/dev/null)
+x86_64-w64-mingw32-strip -o bench/work/covreport-stripped.exe build-windows/covreport.exe
+echo "| what | figure |"
+echo "|---|---|"
+printf '| dependency build from an empty cache, wall | %.1f s |\n' "$(wall_of bench/work/deps.time)"
+printf '| the same, CPU (user + system) | %.1f s |\n' "$deps_cpu"
+printf '| stripped covreport.exe | %.2f MB |\n' "$(calc "$(stat -c %s bench/work/covreport-stripped.exe) / 1000000")"
+printf '| the archive (%s) | %.2f MB |\n' "$(basename "$archive")" "$(calc "$(stat -c %s "$archive") / 1000000")"
 echo
 echo "## The Windows build under Wine, $big rows (median of $runs)"
 echo
