@@ -1,8 +1,9 @@
-// Writes the report's PDF objects as a file, byte for byte as QPDF 11's writer writes the same
-// objects with object streams generated, streams compressed and a deterministic /ID: the
-// layout reports have always had, so that a report made from the same export is the same file.
-// Unlike QPDF, it needs no tree of objects in memory: a report of forty thousand pages is
-// written from its objects' texts, with a few numbers per object beside them.
+// Writes the report's PDF objects as a file in the layout QPDF 11's writer gives the same
+// objects with object streams generated, streams compressed and a deterministic /ID (the
+// layout reports have always had), its streams compressed whole by libdeflate, so that a
+// report made from the same export is the same file. Unlike QPDF, it needs no tree of objects
+// in memory: a report of forty thousand pages is written from its objects' texts, with a few
+// numbers per object beside them.
 //
 // The layout, as QPDF gives it:
 // - Every object but the streams goes into an object stream. The candidates are listed as a
