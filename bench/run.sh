@@ -22,6 +22,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-5}"
+# Every run is dated alike, so that reports made from one export can be compared byte for byte:
+# a report names the second it was made.
+export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-1797338096}"
 sizes=(10000 100000 1000000)
 
 scripts/install-deps.sh
