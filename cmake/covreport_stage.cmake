@@ -49,7 +49,7 @@ function(covreport_stage stage)
     add_executable(${stage}_tests ${tests})
     target_link_libraries(${stage}_tests PRIVATE covreport_${stage} covreport_test_support
                           GTest::gtest_main)
-    if(reading_back)
+    if(reading_back AND NOT WIN32)
       target_link_libraries(${stage}_tests PRIVATE qpdf::libqpdf)
     endif()
     # The shared test helpers are included as "support/x.h".
