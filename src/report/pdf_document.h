@@ -65,8 +65,8 @@ struct ReportDocument {
   // compression, and where each page's lies in it, by page.
   std::shared_ptr<SpoolFile> spool;
   std::vector<SpoolExtent> page_extents;  // then the attached file's, if any
-  // The attached file's specification, listed in the catalog's /AF and under its name in the
-  // /EmbeddedFiles name tree; 0 without one.
+  // The attached file's /Filespec dictionary, listed in the catalog's /AF and under its name
+  // in the /EmbeddedFiles name tree; 0 without one.
   std::uint32_t attached_file = 0;
   std::string attached_file_key;  // its name as the name tree's key, a PDF string
   std::shared_ptr<AttachmentCompression> attachment;  // while the attached file's data comes

@@ -222,7 +222,7 @@ namespace {
 
 // Every object the writer puts in an object stream is written as QPDF writes the same object:
 // the font's constant dictionaries and width array, information strings of every kind, outline
-// titles, an attached file's specification. The object streams are read with QPDF and each
+// titles, an attached file's /Filespec. The object streams are read with QPDF and each
 // object's text in them set beside QPDF's own writing of it.
 TEST(PdfDocument, ObjectsAreWrittenAsQpdfWritesThem) {
   TempFolder folder(FolderRole::working);
