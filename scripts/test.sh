@@ -67,8 +67,15 @@ if ! scripts/build-windows.sh all >build-windows/build.log 2>&1; then
   exit 1
 fi
 echo "== windows unit tests under Wine"
+# A Wine program now and then dies as it starts, before its first line (a test that "fails" in
+# no time and prints nothing; seen about once in 200 starts with many at once): the tests that
+# failed are run once more, one at a time, and say so above. A test that really fails fails
+# again.
 (source scripts/wine-env.sh && lasting_wineserver &&
-  WINEDEBUG=-all ctest --test-dir build-windows --output-on-failure -j"$jobs")
+  { WINEDEBUG=-all ctest --test-dir build-windows --output-on-failure -j"$jobs" || {
+      echo "== windows unit tests under Wine: those that failed, once more"
+      WINEDEBUG=-all ctest --test-dir build-windows --output-on-failure --rerun-failed
+    }; })
 echo "== windows reports against the Linux build's"
 scripts/compare-windows-reports.sh build-test-plain build-windows
 echo "== windows end-to-end tests"
