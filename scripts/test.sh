@@ -68,7 +68,7 @@ if ! scripts/build-windows.sh all >build-windows/build.log 2>&1; then
 fi
 echo "== windows unit tests under Wine"
 # A Wine program now and then dies as it starts, before its first line (a test that "fails" in
-# no time and prints nothing; seen about once in 200 starts with many at once): the tests that
+# no time and prints nothing; seen twice in about a thousand starts, many at once): the tests that
 # failed are run once more, one at a time, and say so above. A test that really fails fails
 # again.
 (source scripts/wine-env.sh && lasting_wineserver &&
