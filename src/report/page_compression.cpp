@@ -33,11 +33,14 @@ void compress_and_spool(PageCompression* compression, const std::string& page, s
     }
   }
   std::lock_guard<std::mutex> guard(compression->lock);
-  if (compression->outcome != PageOutcome::spooled) return;
+  // A page written is in the spool, also where a page that took its room after this one's
+  // failed meanwhile on the other thread; pages that take room after a failure is known take
+  // none (above).
   if (outcome == PageOutcome::spooled) {
     compression->spooled.push_back(SpooledPage{tag, extent});
     return;
   }
+  if (compression->outcome != PageOutcome::spooled) return;  // the first failure is told
   compression->outcome = outcome;
   compression->why = std::move(why);
 }
