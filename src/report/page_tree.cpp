@@ -38,7 +38,6 @@ void write_page_tree(PdfObjects* objects, PageTree* tree,
                      const std::vector<std::uint32_t>& pages) {
   // The leaves, over the pages.
   std::vector<TreeNode> nodes;
-  std::vector<std::size_t> level_starts = {0};
   for (std::size_t leaf = 0; leaf < tree->leaves.size(); ++leaf) {
     TreeNode node{tree->leaves[leaf], {}, 0, 0};
     const std::size_t first = leaf * PAGE_TREE_FAN_OUT;
@@ -49,11 +48,8 @@ void write_page_tree(PdfObjects* objects, PageTree* tree,
   }
   // Each level over the one below, until one node holds the rest.
   std::size_t upper_made = 0;
-  for (;;) {
-    const std::size_t start = level_starts.back();
+  for (std::size_t start = 0; nodes.size() - start > 1;) {
     const std::size_t below = nodes.size() - start;
-    if (below <= 1) break;
-    level_starts.push_back(nodes.size());
     for (std::size_t first = start; first < start + below; first += PAGE_TREE_FAN_OUT) {
       if (upper_made == tree->upper.size()) tree->upper.push_back(add_object(objects, ""));
       TreeNode node{tree->upper[upper_made++], {}, 0, 0};
@@ -65,6 +61,7 @@ void write_page_tree(PdfObjects* objects, PageTree* tree,
       }
       nodes.push_back(std::move(node));
     }
+    start += below;
   }
   tree->root = nodes.back().number;
   for (const TreeNode& node : nodes) replace_object_text(objects, node.number, node_text(node));

@@ -41,13 +41,6 @@ std::string page_box() {
   return box;
 }
 
-// A name's text: the name after its slash.
-std::string name_text(std::string_view name) {
-  std::string text = "/";
-  text += name;
-  return text;
-}
-
 // Author, Subject and Title, which the document information always has, empty unless set.
 constexpr std::string_view EMPTY_INFO_KEYS[] = {"/Author", "/Subject", "/Title"};
 
@@ -75,7 +68,6 @@ std::string resources_text(std::uint32_t font) {
   if (font != 0) fonts = dictionary_text({{FONT_RESOURCE, reference_text(font)}});
   return dictionary_text({{"/Font", fonts}, {"/ProcSet", "[ /PDF /Text ]"}});
 }
-
 
 // Every failure names the report file, as the messages about the export name the export.
 std::string report_failure(const std::string& file_name, std::string_view what,
@@ -291,7 +283,7 @@ bool register_font(ReportDocument* doc, std::string* err) {
         &objects,
         dictionary_text({{"/Type", "/Font"},
                          {"/Subtype", "/CIDFontType0"},
-                         {"/BaseFont", name_text(FONT_NAME)},
+                         {"/BaseFont", pdf_name(FONT_NAME)},
                          {"/CIDSystemInfo", CID_SYSTEM_INFO},
                          {"/DW", "1000"},
                          {"/W", cid_width_array()},
@@ -303,8 +295,8 @@ bool register_font(ReportDocument* doc, std::string* err) {
         dictionary_text(
             {{"/Type", "/Font"},
              {"/Subtype", "/Type0"},
-             {"/BaseFont", name_text(std::string(FONT_NAME) + "-" + std::string(FONT_ENCODING))},
-             {"/Encoding", name_text(FONT_ENCODING)},
+             {"/BaseFont", pdf_name(std::string(FONT_NAME) + "-" + std::string(FONT_ENCODING))},
+             {"/Encoding", pdf_name(FONT_ENCODING)},
              {"/DescendantFonts", "[ " + reference_text(cid_font) + " ]"},
              {"/ToUnicode", reference_text(to_unicode)}}));
     replace_object_text(&objects, doc->resources, resources_text(font));
@@ -476,23 +468,6 @@ bool spool_compressed(ReportDocument* doc, std::string* err) {
 }
 
 }  // namespace
-
-std::string pdf_name(std::string_view name) {
-  static constexpr char HEX[] = "0123456789ABCDEF";
-  constexpr std::string_view DELIMITERS = "()<>[]{}/%#";
-  std::string text = "/";
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte > ' ' && byte < 0x7F && DELIMITERS.find(c) == std::string_view::npos) {
-      text += c;
-    } else {
-      text += '#';
-      text += HEX[byte >> 4];
-      text += HEX[byte & 0xF];
-    }
-  }
-  return text;
-}
 
 bool begin_attached_file(ReportDocument* doc, std::string* err) {
   // The pages' contents are in the spool first: the attached file's data follows them in one

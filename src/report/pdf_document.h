@@ -132,9 +132,6 @@ bool begin_attached_file(ReportDocument* doc, std::string* err);
 bool add_attached_bytes(ReportDocument* doc, std::string_view bytes, std::string* err);
 bool end_attached_file(ReportDocument* doc, const AttachedFile& file, std::string* err);
 
-// `name` as a PDF name, with its slash: bytes other than the regular characters as #xx.
-std::string pdf_name(std::string_view name);
-
 // Writes the document to a temporary file beside `file_name` and renames it over that name
 // only when complete; on failure the temporary file is removed and an existing file of that
 // name is left untouched. Returns false with a message naming the file.

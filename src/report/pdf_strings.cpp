@@ -178,3 +178,20 @@ std::string pdf_text_string(std::string_view utf8) {
 }
 
 std::string pdf_hex_string(std::string_view bytes) { return "<" + hex_text(bytes) + ">"; }
+
+std::string pdf_name(std::string_view name) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  constexpr std::string_view DELIMITERS = "()<>[]{}/%#";
+  std::string text = "/";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > ' ' && byte < 0x7F && DELIMITERS.find(c) == std::string_view::npos) {
+      text += c;
+    } else {
+      text += '#';
+      text += HEX[byte >> 4];
+      text += HEX[byte & 0xF];
+    }
+  }
+  return text;
+}

@@ -20,3 +20,6 @@ std::string pdf_text_string(std::string_view utf8);
 
 // `bytes` as a hexadecimal string, "<...>" with lower-case digits, whatever they hold.
 std::string pdf_hex_string(std::string_view bytes);
+
+// `name` as a PDF name, with its slash: bytes other than the regular characters as #xx.
+std::string pdf_name(std::string_view name);

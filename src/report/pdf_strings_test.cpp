@@ -52,3 +52,24 @@ TEST(PdfStrings, HexStringsAsQpdfWritesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name written with #xx where PDF asks for it reads back, in QPDF, as the name itself.
+TEST(PdfStrings, NamesReadBackAsThemselves) {
+  const struct {
+    std::string name;
+    std::string syntax;
+  } cases[] = {
+      {"HeiseiKakuGo-W5", "/HeiseiKakuGo-W5"},
+      {"text/csv", "/text#2Fcsv"},
+      {"a b#(c)%", "/a#20b#23#28c#29#25"},
+      {"名", "/#E5#90#8D"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pdf_name(c.name), c.syntax);
+    EXPECT_EQ(QPDFObjectHandle::parse(pdf_name(c.name)).getName(), "/" + c.name);
+  }
+}
+
+}  // namespace
