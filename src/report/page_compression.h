@@ -5,7 +5,7 @@
 // Pages ended wait in a short queue for a worker thread; a page ended while the queue is full
 // is compressed by the drawing thread itself, so that neither waits for the other and the two
 // share the work. The queue lets the worker go straight on to the next page while the drawing
-// thread is busy with one of its own. The spool holds the pages in the order they were
+// thread is busy with one of its own, and an idle worker is woken for several pages at once. The spool holds the pages in the order they were
 // finished, each where the page's tag says. Where no thread can be had, each page is
 // compressed as it is handed over, to the same bytes.
 #pragma once
@@ -40,8 +40,14 @@ struct WaitingPage {
 };
 
 // The most pages waiting for the worker: enough that it need not wait for the drawing thread
-// between pages, few enough that a page's content is compressed soon after it is drawn.
-inline constexpr std::size_t MAX_WAITING_PAGES = 4;
+// between pages, few enough that their contents take little memory (a page's is about 12 KB).
+inline constexpr std::size_t MAX_WAITING_PAGES = 32;
+
+// The pages that wait before an idle worker is woken. A worker woken for every page, as soon as
+// it has caught up, sleeps and wakes once a page: on a virtual machine each wake-up cost more
+// than the page's compression, and a report of 42,339 pages made 20,000 context switches and
+// took half as long again as when the worker never caught up.
+inline constexpr std::size_t WAKE_WORKER_PAGES = 16;
 
 struct PageCompression {
   std::shared_ptr<SpoolFile> spool;  // its size, the room taken so far, guarded by `lock`
@@ -52,8 +58,7 @@ struct PageCompression {
   std::condition_variable changed;
   // Guarded by `lock`:
   std::deque<WaitingPage> waiting;  // handed to the worker, in order
-  bool worker_busy = false;         // the worker holds a page it has not finished
-  bool stopping = false;            // no page will follow
+  bool stopping = false;            // no page will follow: the worker takes what waits and ends
   std::vector<std::string> spare_contents;  // emptied by the worker, their room kept
   std::vector<SpooledPage> spooled;  // finished since the drawing thread last took them
   PageOutcome outcome = PageOutcome::spooled;

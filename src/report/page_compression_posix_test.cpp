@@ -27,8 +27,9 @@ std::string scrambled_page(std::size_t size, unsigned seed) {
 
 // A file size limit makes the spool's appends fail as a full disk would. Three pages fit, the
 // fourth does not: from the call that learns of it on, every call says so with the system's
-// reason, the finish too, and no page after the failed one is spooled. With pages queued for the
-// worker, the finish may be the first to learn of it.
+// reason, the finish too, and no page after the failed one is spooled. The pages are enough to
+// fill the queue, so that both threads compress some; with pages queued for the worker, the
+// finish may be the first to learn of it.
 TEST(PageCompression, APageThatCannotBeSpooledIsToldFromThenOnAndNothingFollowsIt) {
   TempFolder folder;
   auto spool = std::make_shared<SpoolFile>();
@@ -46,7 +47,7 @@ TEST(PageCompression, APageThatCannotBeSpooledIsToldFromThenOnAndNothingFollowsI
   start_page_compression(&compression, spool);
   std::vector<SpooledPage> spooled;
   std::vector<PageOutcome> outcomes;
-  for (unsigned page = 0; page < 8; ++page) {
+  for (unsigned page = 0; page < MAX_WAITING_PAGES + WAKE_WORKER_PAGES; ++page) {
     std::string content = scrambled_page(4096, page);
     outcomes.push_back(compress_page(&compression, &content, page, &spooled, &why));
   }
