@@ -4,7 +4,6 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
-#include <set>
 #include <string>
 
 #include "report/pdf_document.h"
@@ -12,38 +11,6 @@
 #include "support/temp_folder.h"
 
 namespace {
-
-struct TreeShape {
-  int depth = -1;       // of the pages, the root's kids at depth 1
-  std::size_t nodes = 0;
-  std::size_t most_kids = 0;
-};
-
-// Walks the tree from `node`, checking every /Count against the pages under it and every
-// /Parent against the node above; the pages found are appended in order.
-std::uint64_t walk(QPDFObjectHandle node, QPDFObjectHandle parent, int depth, TreeShape* shape,
-                   std::vector<QPDFObjGen>* pages) {
-  if (node.getKey("/Type").getName() == "/Page") {
-    if (shape->depth == -1) shape->depth = depth;
-    EXPECT_EQ(shape->depth, depth) << "every page at one depth";
-    EXPECT_EQ(node.getKey("/Parent").getObjGen(), parent.getObjGen());
-    pages->push_back(node.getObjGen());
-    return 1;
-  }
-  EXPECT_EQ(node.getKey("/Type").getName(), "/Pages");
-  if (parent.isNull()) {
-    EXPECT_FALSE(node.hasKey("/Parent"));
-  } else {
-    EXPECT_EQ(node.getKey("/Parent").getObjGen(), parent.getObjGen());
-  }
-  ++shape->nodes;
-  const std::vector<QPDFObjectHandle> kids = node.getKey("/Kids").getArrayAsVector();
-  shape->most_kids = std::max(shape->most_kids, kids.size());
-  std::uint64_t count = 0;
-  for (const QPDFObjectHandle& kid : kids) count += walk(kid, node, depth + 1, shape, pages);
-  EXPECT_EQ(node.getKey("/Count").getIntValue(), static_cast<long long>(count));
-  return count;
-}
 
 // The tree of 1 page, of exactly a full node, one more, exactly two full levels and one more:
 // every page at one depth, no node of more than PAGE_TREE_FAN_OUT kids, the counts and parents
@@ -75,9 +42,8 @@ TEST(PageTree, ShapesReadBackWithQpdf) {
     ASSERT_TRUE(save_document(&doc, &err)) << err;
     QPDF pdf;
     pdf.processFile("report.pdf");
-    TreeShape shape;
-    std::vector<QPDFObjGen> pages;
-    walk(pdf.getRoot().getKey("/Pages"), QPDFObjectHandle::newNull(), 0, &shape, &pages);
+    const PageTreeShape shape = read_page_tree(pdf);
+    const std::vector<QPDFObjGen>& pages = shape.pages;
     EXPECT_EQ(shape.depth, c.depth);
     EXPECT_EQ(shape.nodes, c.nodes);
     EXPECT_LE(shape.most_kids, full);

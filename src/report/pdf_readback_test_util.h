@@ -1,10 +1,13 @@
 // Test support: reading drawn pages back out of a saved report.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -134,6 +137,47 @@ inline PageDrawing parse_content(std::string_view content) {
 }
 
 // The decoded content stream of every page of a PDF file.
+// A report's page tree as QPDF reads it: the depth of its pages (the root's kids at depth 1),
+// its nodes, the most kids of a node, and its pages in order.
+struct PageTreeShape {
+  int depth = -1;
+  std::size_t nodes = 0;
+  std::size_t most_kids = 0;
+  std::vector<QPDFObjGen> pages;
+};
+
+// Walks the tree from `node`, checking every /Count against the pages under it, every /Parent
+// against the node above and that every page is at one depth.
+inline std::uint64_t walk_page_tree(QPDFObjectHandle node, QPDFObjectHandle parent, int depth,
+                                    PageTreeShape* shape) {
+  if (node.getKey("/Type").getName() == "/Page") {
+    if (shape->depth == -1) shape->depth = depth;
+    EXPECT_EQ(shape->depth, depth) << "every page at one depth";
+    EXPECT_EQ(node.getKey("/Parent").getObjGen(), parent.getObjGen());
+    shape->pages.push_back(node.getObjGen());
+    return 1;
+  }
+  EXPECT_EQ(node.getKey("/Type").getName(), "/Pages");
+  if (parent.isNull()) {
+    EXPECT_FALSE(node.hasKey("/Parent"));
+  } else {
+    EXPECT_EQ(node.getKey("/Parent").getObjGen(), parent.getObjGen());
+  }
+  ++shape->nodes;
+  const std::vector<QPDFObjectHandle> kids = node.getKey("/Kids").getArrayAsVector();
+  shape->most_kids = std::max(shape->most_kids, kids.size());
+  std::uint64_t count = 0;
+  for (const QPDFObjectHandle& kid : kids) count += walk_page_tree(kid, node, depth + 1, shape);
+  EXPECT_EQ(node.getKey("/Count").getIntValue(), static_cast<long long>(count));
+  return count;
+}
+
+inline PageTreeShape read_page_tree(QPDF& pdf) {
+  PageTreeShape shape;
+  walk_page_tree(pdf.getRoot().getKey("/Pages"), QPDFObjectHandle::newNull(), 0, &shape);
+  return shape;
+}
+
 inline std::vector<std::string> read_page_contents(const std::string& path) {
   QPDF pdf;
   pdf.processFile(path.c_str());
