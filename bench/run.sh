@@ -220,11 +220,16 @@ printf '| every function its own source (%s pages), source report | %.3f s | typ
 # pages near its end; beside MuPDF on the typical report, the same run.
 mutool_heavy=(); mutool_typical=(); ghostscript_end=()
 typical_pages=$(pdfinfo bench/work/typical-s/*.pdf | awk '/^Pages:/ {print $2}')
+# MuPDF takes hundredths of a second on the typical report, under /usr/bin/time's resolution:
+# its runs are timed by the shell's clock in microseconds.
+seconds_of_run() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1
+  calc "${EPOCHREALTIME/[.,]/} / 1000000 - ${start/[.,]/} / 1000000"
+}
 for _ in $(seq "$runs"); do
-  /usr/bin/time -v mutool info bench/work/pages-s/*.pdf >/dev/null 2>bench/work/mutool.time
-  mutool_heavy+=("$(wall_of bench/work/mutool.time)")
-  /usr/bin/time -v mutool info bench/work/typical-s/*.pdf >/dev/null 2>bench/work/mutool.time
-  mutool_typical+=("$(wall_of bench/work/mutool.time)")
+  mutool_heavy+=("$(seconds_of_run mutool info bench/work/pages-s/*.pdf)")
+  mutool_typical+=("$(seconds_of_run mutool info bench/work/typical-s/*.pdf)")
   /usr/bin/time -v gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=nullpage -dFirstPage=40000 \
     -dLastPage=40199 bench/work/pages-s/*.pdf >/dev/null 2>bench/work/gs.time
   ghostscript_end+=("$(wall_of bench/work/gs.time)")
@@ -233,6 +238,12 @@ heavy_s=$(median_of "${mutool_heavy[@]}"); typical_s=$(median_of "${mutool_typic
 printf '| mutool info on the %s-page report | %.3f s | on the typical %s-page report %.3f s | %.1f× | 10× | %s |\n' \
   "$pages_count" "$heavy_s" "$typical_pages" "$typical_s" "$(calc "$heavy_s / $typical_s")" \
   "$(verdict "$heavy_s <= 10 * $typical_s")"
+# MuPDF's time per page on either report: the same where no page costs more to find in the
+# larger report's tree, which leaves the ratio above the ratio of the pages.
+printf '| mutool info, time per page on the %s-page report | %.2f µs | on the typical report %.2f µs | %.2f× | | |\n' \
+  "$pages_count" "$(calc "$heavy_s * 1000000 / $pages_count")" \
+  "$(calc "$typical_s * 1000000 / $typical_pages")" \
+  "$(calc "($heavy_s / $pages_count) / ($typical_s / $typical_pages)")"
 printf '| Ghostscript, pages 40,000–40,199 of the %s-page report | %.3f s | | | | |\n' \
   "$pages_count" "$(median_of "${ghostscript_end[@]}")"
 printf '| the same, module report | %.3f s | typical export %.3f s | %.2f× | 1.5× | %s |\n' \
