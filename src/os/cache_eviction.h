@@ -7,6 +7,5 @@
 // contents unchanged (a line written is written back first). For memory a thread has finished
 // reading that another thread will write next: that thread's writes then fetch the lines from
 // memory in a stream, where otherwise each must first be taken from the reading core's cache,
-// which on a processor of several dies costs several times as much. Does nothing on a processor
-// without such an instruction.
+// one at a time. Does nothing on a processor without such an instruction.
 void evict_from_caches(const void* start, std::size_t size);

@@ -62,9 +62,9 @@ void run_worker(void* argument) {
                          &compression->compressed);
       const std::size_t read = page.content.size();
       page.content.clear();
-      // The drawing thread writes the next pages into this room: fetched from memory, rather
-      // than line by line from this core's cache, the room takes a page a third less time to
-      // draw on a processor of several dies (a report of 42,339 pages: 1.92 s against 2.80 s).
+      // The drawing thread writes the next pages into this room: fetched from memory rather
+      // than line by line from this core's cache, it takes less time to draw into (on the
+      // benchmark's machine a report of 42,339 pages took 1.92 s so, against 2.75 s).
       evict_from_caches(page.content.data(), read);
       guard.lock();
       compression->spare_contents.push_back(std::move(page.content));

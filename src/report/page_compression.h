@@ -5,9 +5,9 @@
 // Pages ended wait in a short queue for a worker thread; a page ended while the queue is full
 // is compressed by the drawing thread itself, so that neither waits for the other and the two
 // share the work. The queue lets the worker go straight on to the next page while the drawing
-// thread is busy with one of its own, and an idle worker is woken for several pages at once. The spool holds the pages in the order they were
-// finished, each where the page's tag says. Where no thread can be had, each page is
-// compressed as it is handed over, to the same bytes.
+// thread is busy with one of its own, and an idle worker is woken for several pages at once.
+// The spool holds the pages in the order they were finished, each where the page's tag says.
+// Where no thread can be had, each page is compressed as it is handed over, to the same bytes.
 #pragma once
 
 #include <condition_variable>
@@ -43,10 +43,10 @@ struct WaitingPage {
 // between pages, few enough that their contents take little memory (a page's is about 12 KB).
 inline constexpr std::size_t MAX_WAITING_PAGES = 32;
 
-// The pages that wait before an idle worker is woken. A worker woken for every page, as soon as
-// it has caught up, sleeps and wakes once a page: on a virtual machine each wake-up cost more
-// than the page's compression, and a report of 42,339 pages made 20,000 context switches and
-// took half as long again as when the worker never caught up.
+// The pages that wait before an idle worker is woken. Woken for every page, a worker that keeps
+// up with the drawing sleeps and wakes once a page, each time a system call for the drawing
+// thread and a wait for the worker to be running again: on the benchmark's machine a report of
+// 42,339 pages took 2.14 s so, and 1.94 s with the worker woken for sixteen.
 inline constexpr std::size_t WAKE_WORKER_PAGES = 16;
 
 struct PageCompression {
