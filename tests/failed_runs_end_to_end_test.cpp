@@ -63,11 +63,30 @@ TEST(FailedRuns, ReportPathTakenByAFolder) {
   TempFolder folder;
   std::filesystem::create_directory(utf8_path(folder.path + "/" + REPORT));
   write_file(folder.path + "/" + REPORT + "/kept", "kept");
+  // Refused before the coverage tool is started: it exports nothing.
   expect_failed_run(run_covreport(run_in(folder.path)), 1,
-                    "covreport: error: " + REPORT + ": cannot write the report: " +
-                        FOLDER_AS_FILE_REASON + "\n",
-                    folder.path, {"engine.csv", REPORT});
+                    "covreport: error: " + REPORT + ": cannot write the report: it is a folder\n",
+                    folder.path, {REPORT});
   EXPECT_EQ(read_file(folder.path + "/" + REPORT + "/kept"), "kept");
+}
+
+// An export kept under the report's own name would be written over by its report: refused
+// before anything starts, as a usage error, the export left as it was.
+TEST(FailedRuns, AnExportUnderTheReportsNameIsRefused) {
+  TempFolder folder;
+  const std::string sample = read_file(sample_export_path());
+  write_file(folder.path + "/" + REPORT, sample);
+  CovreportRun run = run_in(folder.path);
+  run.args.insert(run.args.begin(), {"--export", "./" + REPORT});
+  const ProcessResult result = run_covreport(run);
+  EXPECT_EQ(result.status, 3);
+  EXPECT_TRUE(result.err.starts_with("covreport: error: option \"--export\" names the report \"" +
+                                     REPORT +
+                                     "\"; the report would be written over the export it is "
+                                     "made from\n\nusage: "))
+      << result.err;
+  EXPECT_EQ(folder_entries(folder.path), std::vector<std::string>{REPORT});
+  EXPECT_TRUE(read_file(folder.path + "/" + REPORT) == sample);
 }
 
 }  // namespace

@@ -99,8 +99,7 @@ TEST(SummaryJsonEndToEnd, WrittenWhenAThresholdFails) {
                                   "c.json", "engine.csv", "engine_coverage_src_all_20261215.pdf"}));
 }
 
-// Whatever fails, the run leaves the earlier report and summary as they were, or neither where
-// the report was already in place.
+// Whatever fails, the run leaves the earlier report and summary as they were.
 TEST(SummaryJsonEndToEnd, AFailedRunLeavesNeither) {
   const std::string report = "engine_coverage_src_all_20261215.pdf";
   const std::string sample = read_file(sample_export_path());
@@ -110,20 +109,17 @@ TEST(SummaryJsonEndToEnd, AFailedRunLeavesNeither) {
     std::string json;
     std::string err;
     std::vector<std::string> entries;
-    bool earlier_kept;
   } cases[] = {
       {"malformed export", "\"関数\"\n\"open\n", "c.json",
        "covreport: error: engine.csv:2: quoted field still open at the end of the file\n",
-       {"c.json", "engine.csv", report, "taken"}, true},
+       {"c.json", "engine.csv", report, "taken"}},
       {"folder of the summary missing", sample, "missing/c.json",
        "covreport: error: missing/c.json: cannot write the summary: No such file or directory\n",
-       {"c.json", "engine.csv", report, "taken"}, true},
-      // The report is in place when the summary turns out not to be able to follow it.
+       {"c.json", "engine.csv", report, "taken"}},
+      // Refused before anything starts.
       {"summary's name taken by a folder", sample, "taken",
-       "covreport: error: taken: cannot write the summary: " +
-           std::string(FOLDER_AS_FILE_REASON) + "; the report \"" + report +
-           "\" is not kept without it\n",
-       {"c.json", "engine.csv", "taken"}, false},
+       "covreport: error: taken: cannot write the summary: it is a folder\n",
+       {"c.json", "engine.csv", report, "taken"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,9 +132,7 @@ TEST(SummaryJsonEndToEnd, AFailedRunLeavesNeither) {
     expect_failed_run(run_covreport(run_with(folder.path, {"--json", c.json}, "s")), 1, c.err,
                       folder.path, c.entries);
     EXPECT_EQ(read_file(folder.path + "/c.json"), "earlier summary");
-    if (c.earlier_kept) {
-      EXPECT_EQ(read_file(folder.path + "/" + report), "earlier report");
-    }
+    EXPECT_EQ(read_file(folder.path + "/" + report), "earlier report");
     EXPECT_EQ(read_file(folder.path + "/taken/kept"), "kept");
   }
 }

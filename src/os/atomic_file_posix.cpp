@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,13 +59,41 @@ void keep_on_interrupt(const std::string& path) {
   }
 }
 
-extern "C" void remove_and_end(int signal_number) {
+// Set while committed files change their names: an interrupt then waits for the last of them.
+std::atomic<bool> names_changing{false};
+std::atomic<int> held_signal{0};
+
+// Removes the named temporary files and ends the process by `signal_number` as it would have
+// ended without a handler.
+void remove_and_end_now(int signal_number) {
   for (const InterruptSlot& slot : interrupt_slots) {
     if (slot.set.load()) unlink(slot.path);
   }
-  // The handler was reset on entry (SA_RESETHAND): once it returns, the signal raised again
-  // ends the process as it would have ended without it.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(signal_number, &default_action, nullptr);
+  // Within the handler the signal is blocked until it returns, and then ends the process;
+  // elsewhere it ends it at once.
   raise(signal_number);
+}
+
+extern "C" void remove_and_end(int signal_number) {
+  if (names_changing.load()) {
+    held_signal.store(signal_number);
+    return;
+  }
+  remove_and_end_now(signal_number);
+}
+
+// Holds interrupts until release_interrupts(), which acts on one that came meanwhile.
+void hold_interrupts() { names_changing.store(true); }
+
+void release_interrupts() {
+  names_changing.store(false);
+  if (const int signal_number = held_signal.exchange(0); signal_number != 0) {
+    remove_and_end_now(signal_number);
+  }
 }
 
 std::string system_reason(int error) { return std::strerror(error); }
@@ -78,8 +109,35 @@ std::string name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The longest name the folder of `path` takes, in bytes.
+std::size_t longest_name(const std::string& path) {
+  const long limit = pathconf(folder_of(path).c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+// Room a temporary name keeps after the mark for the process number and the counter.
+constexpr std::size_t NUMBERS_ROOM = 2 * 10 + 1;
+
+// What a temporary name of `final_path` begins with: the final name and the mark, the final
+// name cut short where the whole would be longer than the folder takes, at a character's start
+// so that a listing still shows its first characters.
+std::string partial_prefix(const std::string& final_path) {
+  std::string name = name_of(final_path);
+  const std::size_t limit = longest_name(final_path);
+  const std::size_t room =
+      limit > PARTIAL_FILE_MARK.size() + NUMBERS_ROOM ? limit - PARTIAL_FILE_MARK.size() - NUMBERS_ROOM : 0;
+  if (name.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return name + std::string(PARTIAL_FILE_MARK);
+}
+
 std::string partial_name(const std::string& final_path) {
-  return final_path + std::string(PARTIAL_FILE_MARK) + std::to_string(getpid()) + "-" +
+  const std::size_t slash = final_path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : final_path.substr(0, slash + 1);
+  return folder + partial_prefix(final_path) + std::to_string(getpid()) + "-" +
          std::to_string(name_counter.fetch_add(1));
 }
 
@@ -87,7 +145,7 @@ std::string partial_name(const std::string& final_path) {
 // outright while its file had a name left them.
 void remove_left_partials(const std::string& final_path) {
   const std::string folder = folder_of(final_path);
-  const std::string prefix = name_of(final_path) + std::string(PARTIAL_FILE_MARK);
+  const std::string prefix = partial_prefix(final_path);
   DIR* listing = opendir(folder.c_str());
   if (listing == nullptr) return;
   while (const dirent* entry = readdir(listing)) {
@@ -108,7 +166,7 @@ int open_unnamed(const std::string& final_path, int* error) {
 #ifdef O_TMPFILE
   // The kernel applies the umask to 0666, so the file gets the permissions a plain new file
   // would, without changing the umask, which every thread of the process shares.
-  const int fd = open(folder_of(final_path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  const int fd = open(folder_of(final_path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   *error = fd < 0 ? errno : 0;
   return fd;
 #else
@@ -122,7 +180,7 @@ int open_named(const std::string& final_path, std::string* path, int* error) {
   for (int attempt = 0; attempt < NAME_TRIES; ++attempt) {
     *path = partial_name(final_path);
     remove_on_interrupt(*path);
-    const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open(path->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     keep_on_interrupt(*path);
     if (errno != EEXIST) {
@@ -145,7 +203,7 @@ bool name_unnamed(int fd, const std::string& path) {
 // Takes `fd`, the temporary file named `temp_path` or unnamed (empty), into *file.
 bool take_temporary_file(const std::string& final_path, int fd, std::string temp_path,
                          AtomicFile* file, std::string* why) {
-  FILE* stream = fdopen(fd, "wb");
+  FILE* stream = fdopen(fd, "w+b");
   if (stream == nullptr) {
     *why = system_reason(errno);
     close(fd);
@@ -184,24 +242,100 @@ bool open_temporary_file(const std::string& final_path, bool named, AtomicFile* 
   return take_temporary_file(final_path, fd, std::move(temp_path), file, why);
 }
 
-}  // namespace
+// Links are followed at most this often, as the kernel follows them (its ELOOP limit).
+constexpr int LINK_HOPS = 40;
 
-bool open_named_atomic_file(const std::string& final_path, AtomicFile* file, std::string* why) {
-  return open_temporary_file(final_path, true, file, why);
+// `path` and every name the symbolic links from it lead to, in turn: the last is the file
+// written through them, so that a link is written through rather than replaced.
+std::vector<std::string> link_chain(std::string path) {
+  std::vector<std::string> chain = {path};
+  for (int hop = 0; hop < LINK_HOPS; ++hop) {
+    char target[PATH_MAX];
+    const ssize_t size = readlink(path.c_str(), target, sizeof target);
+    if (size <= 0 || static_cast<std::size_t>(size) >= sizeof target) break;
+    const std::string next(target, static_cast<std::size_t>(size));
+    const std::size_t slash = path.rfind('/');
+    path = next.starts_with('/') || slash == std::string::npos
+               ? next
+               : path.substr(0, slash + 1) + next;
+    chain.push_back(path);
+  }
+  return chain;
 }
 
-bool open_atomic_file(const std::string& final_path, AtomicFile* file, std::string* why) {
-  return open_temporary_file(final_path, false, file, why);
+// Whether `name` is one of a process's open descriptors (/dev/stdout, /dev/fd/1,
+// /proc/self/fd/1), whose file is written into as it is open, never replaced, whatever it is.
+bool names_open_descriptor(const std::string& name) {
+  if (name.starts_with("/dev/fd/") || name == "/dev/stdout" || name == "/dev/stderr") {
+    return true;
+  }
+  return name.starts_with("/proc/") && name.find("/fd/") != std::string::npos;
 }
 
-bool commit_atomic_file(AtomicFile* file, std::string* why) {
+// Writes all of `bytes` to `fd`; false with errno set.
+bool write_all(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Copies the temporary file's content into the stream its final name names, as a shell's `>`
+// writes into a pipe or a device: opened for writing, never created or replaced.
+bool write_into_stream(const AtomicFile& file, std::string* why) {
+  const bool standard_output = file.final_path == STANDARD_OUTPUT_NAME;
+  // Appended to, as a file an open descriptor leads to may hold what came before.
+  const int out = standard_output ? STDOUT_FILENO
+                                  : open(file.final_path.c_str(),
+                                         O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+  if (out < 0) {
+    *why = system_reason(errno);
+    return false;
+  }
+  const int in = fileno(file.stream);
+  bool copied = lseek(in, 0, SEEK_SET) == 0;
+  char buffer[1 << 16];
+  while (copied) {
+    const ssize_t got = read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      copied = got == 0;
+      break;
+    }
+    copied = write_all(out, buffer, static_cast<std::size_t>(got));
+  }
+  const int error = errno;
+  if (!standard_output && close(out) != 0 && copied) {
+    *why = system_reason(errno);
+    return false;
+  }
+  if (!copied) *why = system_reason(error);
+  return copied;
+}
+
+// Flushes the temporary file to disk and closes it under a name of its own, so that only the
+// rename is left; a stream's file is written into its stream instead. On failure the temporary
+// file is removed.
+bool ready_file(AtomicFile* file, std::string* why) {
   std::string failure;
   if (std::fflush(file->stream) != 0 || std::ferror(file->stream) != 0 ||
-      fsync(fileno(file->stream)) != 0) {
+      (!file->into_stream && fsync(fileno(file->stream)) != 0)) {
     // A writer's own last flush may ignore a failed write, a full disk among them, and drop
     // the buffer, so that this flush succeeds: only the stream's error flag and errno still
     // tell.
     failure = errno != 0 ? system_reason(errno) : "write error";
+  }
+  if (failure.empty() && file->into_stream) {
+    write_into_stream(*file, &failure);
+    discard_atomic_file(file);
+    *why = failure;
+    return failure.empty();
   }
   // The unnamed file takes a temporary name first: a name cannot be linked over another, and
   // only a rename replaces the earlier file at once.
@@ -221,17 +355,197 @@ bool commit_atomic_file(AtomicFile* file, std::string* why) {
   const int close_result = std::fclose(file->stream);
   file->stream = nullptr;
   if (failure.empty() && close_result != 0) failure = system_reason(errno);
-  if (failure.empty() && std::rename(file->temp_path.c_str(), file->final_path.c_str()) != 0) {
-    failure = system_reason(errno);
-  }
   if (!failure.empty()) {
     discard_atomic_file(file);
     *why = failure;
     return false;
   }
+  return true;
+}
+
+// A file put in place while others of its commit are still to follow: where its final name's
+// earlier file is kept meanwhile, under a temporary name, or empty where the name held nothing.
+struct PlacedFile {
+  std::string final_path;
+  std::string earlier_path;
+};
+
+// Gives the ready temporary file its final name and keeps the earlier file of that name under
+// *earlier_path, so that it can be put back. The kernel swaps the two names at once where the
+// file system can; elsewhere the earlier file gets a second name first (or, without hard
+// links, is moved aside for the instant before the rename).
+bool place_keeping_earlier(AtomicFile* file, std::string* earlier_path, int* error) {
+  const char* temp = file->temp_path.c_str();
+  const char* final = file->final_path.c_str();
+  earlier_path->clear();
+  // Only a regular file is kept aside: the swap would take a folder in its stead.
+  struct stat status {};
+  if (lstat(final, &status) == 0 && !S_ISREG(status.st_mode)) {
+    *error = S_ISDIR(status.st_mode) ? EISDIR : EEXIST;
+    return false;
+  }
+  if (renameat2(AT_FDCWD, temp, AT_FDCWD, final, RENAME_EXCHANGE) == 0) {
+    *earlier_path = file->temp_path;  // which now names the earlier file
+    file->temp_path.clear();
+    return true;
+  }
+  if (errno == ENOENT && access(temp, F_OK) == 0) {  // no earlier file: nothing to keep
+    if (rename(temp, final) != 0) return *error = errno, false;
+    keep_on_interrupt(file->temp_path);
+    file->temp_path.clear();
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return *error = errno, false;
+  std::string aside;
+  for (int attempt = 0; attempt < NAME_TRIES && aside.empty(); ++attempt) {
+    const std::string path = partial_name(file->final_path);
+    remove_on_interrupt(path);
+    if (link(final, path.c_str()) == 0) {
+      aside = path;
+    } else {
+      const int link_error = errno;
+      keep_on_interrupt(path);
+      if (link_error == EEXIST) continue;
+      if (link_error == ENOENT) break;  // no earlier file after all
+      if (rename(final, path.c_str()) != 0) return *error = errno, false;
+      remove_on_interrupt(path);
+      aside = path;
+    }
+  }
+  if (rename(temp, final) != 0) {
+    *error = errno;
+    if (!aside.empty() && access(final, F_OK) != 0) rename(aside.c_str(), final);
+    if (!aside.empty() && access(aside.c_str(), F_OK) == 0) unlink(aside.c_str());
+    if (!aside.empty()) keep_on_interrupt(aside);
+    return false;
+  }
   keep_on_interrupt(file->temp_path);
   file->temp_path.clear();
+  *earlier_path = aside;
   return true;
+}
+
+// Puts back what a placed file's name held before.
+void put_back(const PlacedFile& placed) {
+  if (placed.earlier_path.empty()) {
+    unlink(placed.final_path.c_str());
+    return;
+  }
+  rename(placed.earlier_path.c_str(), placed.final_path.c_str());
+  keep_on_interrupt(placed.earlier_path);
+}
+
+// Removes the earlier file a placed file kept, once its commit stands.
+void forget_earlier(const PlacedFile& placed) {
+  if (placed.earlier_path.empty()) return;
+  unlink(placed.earlier_path.c_str());
+  keep_on_interrupt(placed.earlier_path);
+}
+
+// Gives each ready file its final name, the earlier files kept until the last is in place; on a
+// failure, those placed are undone in reverse order. *failed is the index that failed.
+bool place_all(std::span<AtomicFile* const> files, std::size_t* failed, std::string* why) {
+  std::vector<PlacedFile> placed;
+  std::size_t last_file = files.size();
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    if (!files[index]->into_stream) last_file = index;
+  }
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    AtomicFile* file = files[index];
+    if (file->into_stream) continue;
+    int error = 0;
+    bool in_place = false;
+    std::string earlier;
+    if (index == last_file) {
+      in_place = rename(file->temp_path.c_str(), file->final_path.c_str()) == 0;
+      error = errno;
+      if (in_place) {
+        keep_on_interrupt(file->temp_path);
+        file->temp_path.clear();
+      }
+    } else {
+      in_place = place_keeping_earlier(file, &earlier, &error);
+    }
+    if (!in_place) {
+      for (auto undone = placed.rbegin(); undone != placed.rend(); ++undone) put_back(*undone);
+      *failed = index;
+      *why = system_reason(error);
+      return false;
+    }
+    placed.push_back(PlacedFile{file->final_path, earlier});
+  }
+  for (const PlacedFile& done : placed) forget_earlier(done);
+  return true;
+}
+
+}  // namespace
+
+DestinationKind destination_kind(const std::string& path) {
+  if (path == STANDARD_OUTPUT_NAME) return DestinationKind::stream;
+  for (const std::string& name : link_chain(path)) {
+    if (names_open_descriptor(name)) return DestinationKind::stream;
+  }
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return DestinationKind::file;
+  if (S_ISREG(status.st_mode)) return DestinationKind::file;
+  if (S_ISDIR(status.st_mode)) return DestinationKind::folder;
+  if (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)) return DestinationKind::stream;
+  return DestinationKind::other;
+}
+
+namespace {
+
+// A pipe, a device or a folder is never replaced.
+bool open_replacing(const std::string& final_path, bool named, AtomicFile* file,
+                    std::string* why) {
+  if (const std::string refusal = destination_refusal(destination_kind(final_path));
+      !refusal.empty()) {
+    *file = AtomicFile{};
+    *why = refusal;
+    return false;
+  }
+  return open_temporary_file(link_chain(final_path).back(), named, file, why);
+}
+
+}  // namespace
+
+bool open_named_atomic_file(const std::string& final_path, AtomicFile* file, std::string* why) {
+  return open_replacing(final_path, true, file, why);
+}
+
+bool open_atomic_file(const std::string& final_path, AtomicFile* file, std::string* why) {
+  return open_replacing(final_path, false, file, why);
+}
+
+bool open_atomic_stream(const std::string& stream_path, const std::string& beside_path,
+                        AtomicFile* file, std::string* why) {
+  if (!open_temporary_file(beside_path, false, file, why)) return false;
+  file->final_path = stream_path;
+  file->into_stream = true;
+  return true;
+}
+
+bool commit_atomic_files(std::span<AtomicFile* const> files, std::size_t* failed,
+                         std::string* why) {
+  // Streams are written once every file is on disk, and before any file takes its name.
+  for (const bool streams : {false, true}) {
+    for (std::size_t index = 0; index < files.size(); ++index) {
+      if (files[index]->into_stream != streams || ready_file(files[index], why)) continue;
+      *failed = index;
+      for (AtomicFile* file : files) discard_atomic_file(file);
+      return false;
+    }
+  }
+  hold_interrupts();
+  const bool placed = place_all(files, failed, why);
+  for (AtomicFile* file : files) discard_atomic_file(file);
+  release_interrupts();
+  return placed;
+}
+
+bool commit_atomic_file(AtomicFile* file, std::string* why) {
+  std::size_t failed = 0;
+  return commit_atomic_files(std::span<AtomicFile* const>(&file, 1), &failed, why);
 }
 
 void discard_atomic_file(AtomicFile* file) {
@@ -243,8 +557,6 @@ void discard_atomic_file(AtomicFile* file) {
   }
   file->temp_path.clear();
 }
-
-void remove_committed_file(const AtomicFile& file) { unlink(file.final_path.c_str()); }
 
 bool final_file_held(const AtomicFile&) { return false; }
 
@@ -258,7 +570,6 @@ void remove_partial_files_on_interrupt() {
     struct sigaction handler {};
     handler.sa_handler = remove_and_end;
     sigemptyset(&handler.sa_mask);
-    handler.sa_flags = SA_RESETHAND;
     sigaction(signal_number, &handler, nullptr);
   }
 }

@@ -55,8 +55,8 @@ TEST(AtomicFile, FailuresGiveTheSystemsReasonAndLeaveNothingBehind) {
   } cases[] = {
       {"missing/report.pdf", "No such file or directory"},
       {"plain/report.pdf", THROUGH_A_FILE_REASON},
-      // The temporary file is written, but cannot be renamed over a folder.
-      {"taken.pdf", FOLDER_AS_FILE_REASON},
+      // A folder is never replaced: refused before anything is written.
+      {"taken.pdf", "it is a folder"},
   };
   for (const auto& c : cases) {
     std::string why;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "os/windows_text.h"
 
@@ -21,9 +22,47 @@ constexpr int NAME_TRIES = 100;
 
 std::atomic<unsigned> name_counter{0};
 
+// The longest name a folder takes, in UTF-16 units, and the room a temporary name keeps after
+// the mark for the process number and the counter.
+constexpr std::size_t LONGEST_NAME = 255;
+constexpr std::size_t NUMBERS_ROOM = 2 * 10 + 1;
+
+std::size_t name_start(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// What a temporary name of `final_path` begins with: the final name and the mark, the final
+// name cut short, at a character's start, where the whole would be longer than a folder takes.
+std::string partial_prefix(const std::string& final_path) {
+  std::string name = final_path.substr(name_start(final_path));
+  const std::size_t room = LONGEST_NAME - PARTIAL_FILE_MARK.size() - NUMBERS_ROOM;
+  while (utf16_from_utf8(name).size() > room) {
+    name.pop_back();
+    while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) {
+      name.pop_back();
+    }
+    // A lead byte without its continuation bytes goes too.
+    if (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0xC0) name.pop_back();
+  }
+  return name + std::string(PARTIAL_FILE_MARK);
+}
+
 std::string partial_name(const std::string& final_path) {
-  return final_path + std::string(PARTIAL_FILE_MARK) + std::to_string(GetCurrentProcessId()) +
-         "-" + std::to_string(name_counter.fetch_add(1));
+  return final_path.substr(0, name_start(final_path)) + partial_prefix(final_path) +
+         std::to_string(GetCurrentProcessId()) + "-" + std::to_string(name_counter.fetch_add(1));
+}
+
+// Set while committed files change their names: a console's interrupt then waits for the last
+// of them.
+std::atomic<bool> names_changing{false};
+
+// A console's Ctrl+C, Ctrl+Break or closing calls this on a thread of its own; once it returns
+// FALSE, the next handler, the system's, ends the process. It waits while names change, for at
+// most the time Windows gives a closing console (5 seconds) less a margin.
+BOOL WINAPI wait_for_names(DWORD) {
+  for (int waited = 0; names_changing.load() && waited < 400; ++waited) Sleep(10);
+  return FALSE;
 }
 
 // Marks the open file for deletion when its last handle closes, or clears the mark.
@@ -39,14 +78,12 @@ bool set_delete_on_close(HANDLE handle, bool remove) {
 // in the instant before its rename, stays.
 void remove_left_partials(const std::string& final_path) {
   const std::wstring pattern =
-      file_call_path(final_path + std::string(PARTIAL_FILE_MARK) + "*");
+      file_call_path(final_path.substr(0, name_start(final_path)) + partial_prefix(final_path) + "*");
   WIN32_FIND_DATAW found;
   const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
-  const std::size_t slash = final_path.find_last_of("/\\");
-  const std::string folder = slash == std::string::npos ? "" : final_path.substr(0, slash + 1);
-  std::string prefix = final_path.substr(slash == std::string::npos ? 0 : slash + 1);
-  prefix += PARTIAL_FILE_MARK;
+  const std::string folder = final_path.substr(0, name_start(final_path));
+  const std::string prefix = partial_prefix(final_path);
   do {
     const std::string name = utf8_from_utf16(found.cFileName);
     if (!name.starts_with(prefix)) continue;
@@ -87,14 +124,17 @@ bool held_by_another_program(DWORD error, const std::string& path) {
 
 }  // namespace
 
-bool open_atomic_file(const std::string& final_path, AtomicFile* file, std::string* why) {
+namespace {
+
+// The temporary file of `final_path`, into *file.
+bool open_temporary_file(const std::string& final_path, AtomicFile* file, std::string* why) {
   *file = AtomicFile{};
   remove_left_partials(final_path);
   for (int attempt = 0; attempt < NAME_TRIES; ++attempt) {
     std::string temp_path = partial_name(final_path);
     // DELETE access and sharing let the file be marked for deletion, and renamed.
     const HANDLE handle =
-        CreateFileW(file_call_path(temp_path).c_str(), GENERIC_WRITE | DELETE,
+        CreateFileW(file_call_path(temp_path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                     FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
@@ -112,7 +152,7 @@ bool open_atomic_file(const std::string& final_path, AtomicFile* file, std::stri
     }
     // The stream owns the handle from here: closing the stream closes it.
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-    FILE* stream = descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
+    FILE* stream = descriptor < 0 ? nullptr : _fdopen(descriptor, "w+b");
     if (stream == nullptr) {
       *why = "cannot open a stream on the temporary file";
       if (descriptor >= 0) {
@@ -134,12 +174,66 @@ bool open_atomic_file(const std::string& final_path, AtomicFile* file, std::stri
   return false;
 }
 
-bool commit_atomic_file(AtomicFile* file, std::string* why) {
+// Writes all of `size` bytes to `handle`; false with the system's error.
+bool write_all(HANDLE handle, const char* bytes, std::size_t size, DWORD* error) {
+  while (size > 0) {
+    const DWORD piece = size > (1u << 20) ? (1u << 20) : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes, piece, &written, nullptr)) {
+      *error = GetLastError();
+      return false;
+    }
+    bytes += written;
+    size -= written;
+  }
+  return true;
+}
+
+// Copies the temporary file's content into the device or pipe its final name names, opened
+// for writing and never created or replaced.
+bool write_into_stream(const AtomicFile& file, std::string* why) {
+  const bool standard_output = file.final_path == STANDARD_OUTPUT_NAME;
+  const HANDLE out =
+      standard_output
+          ? GetStdHandle(STD_OUTPUT_HANDLE)
+          : CreateFileW(file_call_path(file.final_path).c_str(), GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE || out == nullptr) {
+    *why = system_error_text(GetLastError());
+    return false;
+  }
+  std::rewind(file.stream);
+  DWORD error = 0;
+  bool copied = true;
+  std::vector<char> buffer(1 << 16);
+  while (copied) {
+    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.stream);
+    if (got == 0) {
+      copied = std::ferror(file.stream) == 0;
+      if (!copied) error = ERROR_READ_FAULT;
+      break;
+    }
+    copied = write_all(out, buffer.data(), got, &error);
+  }
+  if (!standard_output) CloseHandle(out);
+  if (!copied) *why = system_error_text(error);
+  return copied;
+}
+
+// Flushes the temporary file to disk, clears its mark for deletion and closes it, so that only
+// the rename is left; a stream's file is written into its stream instead. On failure the
+// temporary file is removed.
+bool ready_file(AtomicFile* file, std::string* why) {
   std::string failure;
   if (std::fflush(file->stream) != 0 || std::ferror(file->stream) != 0) {
     // A writer's own last flush may ignore a failed write, a full disk among them (QPDF's
     // does): the stream's error flag still tells.
     failure = write_failure_reason();
+  } else if (file->into_stream) {
+    write_into_stream(*file, &failure);
+    discard_atomic_file(file);
+    *why = failure;
+    return failure.empty();
   } else {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file->stream)));
     if (!FlushFileBuffers(handle) || !set_delete_on_close(handle, false)) {
@@ -149,21 +243,180 @@ bool commit_atomic_file(AtomicFile* file, std::string* why) {
   const int close_result = std::fclose(file->stream);
   file->stream = nullptr;
   if (failure.empty() && close_result != 0) failure = write_failure_reason();
-  if (failure.empty() &&
-      !MoveFileExW(file_call_path(file->temp_path).c_str(),
-                   file_call_path(file->final_path).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = GetLastError();
-    file->final_file_in_use = held_by_another_program(error, file->final_path);
-    failure = system_error_text(error);
-  }
   if (!failure.empty()) {
     discard_atomic_file(file);
     *why = failure;
     return false;
   }
+  return true;
+}
+
+bool move_file(const std::string& from, const std::string& to, bool replace) {
+  return MoveFileExW(file_call_path(from).c_str(), file_call_path(to).c_str(),
+                     MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0)) != 0;
+}
+
+// A file put in place while others of its commit are still to follow: where the earlier file
+// of its final name is kept meanwhile, or empty where the name held nothing.
+struct PlacedFile {
+  std::string final_path;
+  std::string earlier_path;
+};
+
+// Gives the ready temporary file its final name and keeps the earlier file of that name under
+// *earlier_path, so that it can be put back: a second name for the earlier file first, where
+// the file system has hard links; elsewhere the earlier file is moved aside for the instant
+// before the rename.
+bool place_keeping_earlier(AtomicFile* file, std::string* earlier_path, DWORD* error) {
+  earlier_path->clear();
+  const std::wstring final_call = file_call_path(file->final_path);
+  const DWORD attributes = GetFileAttributesW(final_call.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      *error = ERROR_ACCESS_DENIED;
+      return false;
+    }
+    const std::string aside = partial_name(file->final_path);
+    if (CreateHardLinkW(file_call_path(aside).c_str(), final_call.c_str(), nullptr)) {
+      *earlier_path = aside;
+    } else if (move_file(file->final_path, aside, false)) {
+      *earlier_path = aside;
+    } else {
+      *error = GetLastError();
+      file->final_file_in_use = held_by_another_program(*error, file->final_path);
+      return false;
+    }
+  }
+  if (!move_file(file->temp_path, file->final_path, true)) {
+    *error = GetLastError();
+    file->final_file_in_use = held_by_another_program(*error, file->final_path);
+    if (!earlier_path->empty()) {
+      // Back under its name where it was moved aside; the second name goes where it was linked.
+      if (GetFileAttributesW(final_call.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        move_file(*earlier_path, file->final_path, false);
+      }
+      DeleteFileW(file_call_path(*earlier_path).c_str());
+      earlier_path->clear();
+    }
+    return false;
+  }
   file->temp_path.clear();
   return true;
+}
+
+void put_back(const PlacedFile& placed) {
+  if (placed.earlier_path.empty()) {
+    DeleteFileW(file_call_path(placed.final_path).c_str());
+  } else {
+    move_file(placed.earlier_path, placed.final_path, true);
+  }
+}
+
+// Gives each ready file its final name, the earlier files kept until the last is in place; on a
+// failure, those placed are undone in reverse order. *failed is the index that failed.
+bool place_all(std::span<AtomicFile* const> files, std::size_t* failed, std::string* why) {
+  std::vector<PlacedFile> placed;
+  std::size_t last_file = files.size();
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    if (!files[index]->into_stream) last_file = index;
+  }
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    AtomicFile* file = files[index];
+    if (file->into_stream) continue;
+    DWORD error = 0;
+    std::string earlier;
+    bool in_place = false;
+    if (index == last_file) {
+      in_place = move_file(file->temp_path, file->final_path, true);
+      if (in_place) {
+        file->temp_path.clear();
+      } else {
+        error = GetLastError();
+        file->final_file_in_use = held_by_another_program(error, file->final_path);
+      }
+    } else {
+      in_place = place_keeping_earlier(file, &earlier, &error);
+    }
+    if (!in_place) {
+      for (auto undone = placed.rbegin(); undone != placed.rend(); ++undone) put_back(*undone);
+      *failed = index;
+      *why = system_error_text(error);
+      return false;
+    }
+    placed.push_back(PlacedFile{file->final_path, earlier});
+  }
+  for (const PlacedFile& done : placed) {
+    if (!done.earlier_path.empty()) DeleteFileW(file_call_path(done.earlier_path).c_str());
+  }
+  return true;
+}
+
+// The names Windows keeps for its devices in every folder, whatever follows a dot.
+constexpr const char* DEVICE_NAMES[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+
+bool names_device(const std::string& path) {
+  if (path.starts_with("\\\\.\\") || path.starts_with("//./")) return true;
+  std::string name = path.substr(name_start(path));
+  name = name.substr(0, name.find('.'));
+  while (!name.empty() && (name.back() == ' ' || name.back() == ':')) name.pop_back();
+  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  for (const char* device : DEVICE_NAMES) {
+    if (name == device) return true;
+  }
+  const bool numbered = name.size() == 4 && name[3] >= '1' && name[3] <= '9';
+  return numbered && (name.starts_with("COM") || name.starts_with("LPT"));
+}
+
+}  // namespace
+
+DestinationKind destination_kind(const std::string& path) {
+  if (path == STANDARD_OUTPUT_NAME || names_device(path)) return DestinationKind::stream;
+  const DWORD attributes = GetFileAttributesW(file_call_path(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return DestinationKind::folder;
+  }
+  return DestinationKind::file;
+}
+
+bool open_atomic_file(const std::string& final_path, AtomicFile* file, std::string* why) {
+  if (const std::string refusal = destination_refusal(destination_kind(final_path));
+      !refusal.empty()) {
+    *file = AtomicFile{};
+    *why = refusal;
+    return false;
+  }
+  return open_temporary_file(final_path, file, why);
+}
+
+bool open_atomic_stream(const std::string& stream_path, const std::string& beside_path,
+                        AtomicFile* file, std::string* why) {
+  if (!open_temporary_file(beside_path, file, why)) return false;
+  file->final_path = stream_path;
+  file->into_stream = true;
+  return true;
+}
+
+bool commit_atomic_files(std::span<AtomicFile* const> files, std::size_t* failed,
+                         std::string* why) {
+  // Streams are written once every file is on disk, and before any file takes its name.
+  for (const bool streams : {false, true}) {
+    for (std::size_t index = 0; index < files.size(); ++index) {
+      if (files[index]->into_stream != streams || ready_file(files[index], why)) continue;
+      *failed = index;
+      for (AtomicFile* file : files) discard_atomic_file(file);
+      return false;
+    }
+  }
+  names_changing.store(true);
+  const bool placed = place_all(files, failed, why);
+  for (AtomicFile* file : files) discard_atomic_file(file);
+  names_changing.store(false);
+  return placed;
+}
+
+bool commit_atomic_file(AtomicFile* file, std::string* why) {
+  std::size_t failed = 0;
+  return commit_atomic_files(std::span<AtomicFile* const>(&file, 1), &failed, why);
 }
 
 void discard_atomic_file(AtomicFile* file) {
@@ -175,13 +428,10 @@ void discard_atomic_file(AtomicFile* file) {
   file->temp_path.clear();
 }
 
-void remove_committed_file(const AtomicFile& file) {
-  DeleteFileW(file_call_path(file.final_path).c_str());
-}
-
 // Replacing a file takes DELETE access to it, which a program that opened it without
 // FILE_SHARE_DELETE withholds: asking for that access alone shows whether the rename would.
 bool final_file_held(const AtomicFile& file) {
+  if (file.into_stream) return false;
   const HANDLE handle =
       CreateFileW(file_call_path(file.final_path).c_str(), DELETE,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -195,6 +445,6 @@ bool final_file_held(const AtomicFile& file) {
 }
 
 // A console's Ctrl+C, Ctrl+Break or closing ends the process by the default handler with
-// STATUS_CONTROL_C_EXIT (0xC000013A), and the temporary file, marked for deletion, goes with it:
-// no handler is needed.
-void remove_partial_files_on_interrupt() {}
+// STATUS_CONTROL_C_EXIT (0xC000013A), and a temporary file, marked for deletion, goes with it;
+// the handler added here only holds that end while committed files change their names.
+void remove_partial_files_on_interrupt() { SetConsoleCtrlHandler(wait_for_names, TRUE); }

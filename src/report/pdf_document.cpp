@@ -384,13 +384,18 @@ bool write_unsaved(ReportDocument* doc, AtomicFile* file, std::string* err) {
   return true;
 }
 
+std::string save_failure(const ReportDocument& doc, const AtomicFile& file,
+                         std::string_view why) {
+  return file.final_file_in_use
+             ? report_failure(doc.file_name, "cannot replace the report", FILE_IN_USE_REASON)
+             : write_failure(doc.file_name, why);
+}
+
 bool put_in_place(ReportDocument* doc, AtomicFile* file, std::string* err) {
   std::string failure;
   // A write that failed while writing (a full disk) fails the commit.
   if (!commit_atomic_file(file, &failure)) {
-    *err = file->final_file_in_use ? report_failure(doc->file_name, "cannot replace the report",
-                                                    FILE_IN_USE_REASON)
-                                   : write_failure(doc->file_name, failure);
+    *err = save_failure(*doc, *file, failure);
     return false;
   }
   return true;

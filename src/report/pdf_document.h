@@ -144,6 +144,10 @@ bool save_document(ReportDocument* doc, std::string* err);
 bool write_unsaved(ReportDocument* doc, AtomicFile* file, std::string* err);
 bool put_in_place(ReportDocument* doc, AtomicFile* file, std::string* err);
 
+// The message put_in_place() gives where committing `file` failed for `why`.
+std::string save_failure(const ReportDocument& doc, const AtomicFile& file,
+                         std::string_view why);
+
 // Writes the document into *pdf, byte for byte what save_document() would save. Returns false
 // with the writer's message on failure.
 bool render_document(ReportDocument* doc, std::string* pdf, std::string* err);

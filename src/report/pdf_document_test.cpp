@@ -184,8 +184,8 @@ TEST(PdfDocument, FailedSaveLeavesNoTemporaryFileAndTheOldFileIntact) {
       {"missing/report.pdf", "missing/report.pdf: cannot write the report: No such file or directory"},
       {"plain/report.pdf",
        std::string("plain/report.pdf: cannot write the report: ") + THROUGH_A_FILE_REASON},
-      // The temporary file is written, but cannot be renamed over a folder.
-      {"taken.pdf", std::string("taken.pdf: cannot write the report: ") + FOLDER_AS_FILE_REASON},
+      // A folder is never replaced: refused before anything is written.
+      {"taken.pdf", "taken.pdf: cannot write the report: it is a folder"},
   };
   for (const auto& c : cases) {
     std::string err;

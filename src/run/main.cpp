@@ -23,9 +23,16 @@
 
 namespace {
 
+// Where the progress lines and the reading's notes go: standard output, unless the JSON summary
+// goes there, which then has it alone.
+ConsoleStream progress_stream(const RunSettings& settings) {
+  return settings.json_file == STANDARD_OUTPUT_NAME ? ConsoleStream::error
+                                                    : ConsoleStream::output;
+}
+
 // Progress lines go out at once: the coverage tool writes to the same console.
-void progress(std::string_view line) {
-  write_console(ConsoleStream::output, std::string(line) + "\n");
+void progress(const RunSettings& settings, std::string_view line) {
+  write_console(progress_stream(settings), std::string(line) + "\n");
 }
 
 int fail(ExitStatus status, const std::string& message) {
@@ -70,19 +77,21 @@ int run(const std::vector<std::string>& args) {
   // A malformed SOURCE_DATE_EPOCH is refused before anything is started.
   std::chrono::sys_seconds instant;
   if (!run_instant(&instant, &err)) return fail(ExitStatus::usage_error, err);
-  // A summary that would be written over the export or the report is refused before anything
-  // starts; the report's name is checked again once its date is final.
-  if (const std::string clash = json_path_clash(report_job(settings, jst_dates(instant)));
-      !clash.empty()) {
-    return usage_error(clash);
+  // A file that would be written over the export or over another is refused before anything
+  // starts, and so is a name that cannot be written; the report's name is checked again once
+  // its date is final.
+  const ReportJob planned = report_job(settings, jst_dates(instant));
+  if (const std::string clash = output_clash(planned); !clash.empty()) return usage_error(clash);
+  if (const std::string problem = unwritable_output(planned); !problem.empty()) {
+    return fail(ExitStatus::run_failed, problem);
   }
-  if (!line.plan.announcement.empty()) progress(line.plan.announcement);
+  if (!line.plan.announcement.empty()) progress(settings, line.plan.announcement);
   if (settings.export_file.empty()) {
     if (settings.analysis != AnalysisKind::none) {
       const char* kind = settings.analysis == AnalysisKind::multiple ? "multiple" : "all";
       if (!run_coverage_tool({"-analyze", kind}, &err)) return fail(ExitStatus::tool_failed, err);
     }
-    progress(EXPORT_MESSAGE);
+    progress(settings, EXPORT_MESSAGE);
     if (!run_coverage_tool({"-export", "coverage", settings.export_csv_name}, &err)) {
       return fail(ExitStatus::tool_failed, err);
     }
@@ -96,15 +105,15 @@ int run(const std::vector<std::string>& args) {
   // error: nothing else is written meanwhile.
   std::string reading_notes;
   ReportJob job = report_job(settings, dates);
-  if (const std::string clash = json_path_clash(job); !clash.empty()) {
-    return fail(ExitStatus::run_failed, clash);
+  for (const std::string& problem : {output_clash(job), unwritable_output(job)}) {
+    if (!problem.empty()) return fail(ExitStatus::run_failed, problem);
   }
   ProjectTotals totals;
   job.totals = &totals;
   AtomicFile json;
   if (!job.json_path.empty()) job.json = &json;
   const bool written = write_report(job, &reading_notes, &encoding, &err);
-  if (!reading_notes.empty()) write_console(ConsoleStream::output, reading_notes);
+  if (!reading_notes.empty()) write_console(progress_stream(settings), reading_notes);
   if (!written) return fail(ExitStatus::run_failed, err);
   return check_coverage_gates(settings, totals);
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -58,7 +59,13 @@ bool write_json_summary(const ReportJob& job, const ReportProvenance& provenance
   if (job.json == nullptr) return true;
   discard_atomic_file(job.json);
   std::string why;
-  if (!open_atomic_file(job.json_path, job.json, &why)) {
+  // A pipe or a device is written into once the report is ready to be put in place; its
+  // content waits in a temporary file beside the report meanwhile.
+  const bool opened =
+      destination_kind(job.json_path) == DestinationKind::stream
+          ? open_atomic_stream(job.json_path, job.report_path, job.json, &why)
+          : open_atomic_file(job.json_path, job.json, &why);
+  if (!opened) {
     *err = json_failure(job.json_path, why);
     return false;
   }
@@ -205,14 +212,37 @@ std::string_view analysis_text(AnalysisKind analysis) {
 
 }  // namespace
 
-std::string json_path_clash(const ReportJob& job) {
-  if (job.json_path.empty()) return {};
-  const auto clash = [&](std::string_view what, const std::string& path) {
-    return "option \"--json\" names the " + std::string(what) + " " + quoted_value(path) +
-           "; give the summary a file of its own";
+std::string output_clash(const ReportJob& job) {
+  const auto clash = [](std::string_view option, std::string_view what, const std::string& path,
+                        std::string_view remedy) {
+    return "option " + quoted_value(option) + " names the " + std::string(what) + " " +
+           quoted_value(path) + "; " + std::string(remedy);
   };
-  if (names_same_file(job.json_path, job.export_path)) return clash("export", job.export_path);
-  if (names_same_file(job.json_path, job.report_path)) return clash("report", job.report_path);
+  if (names_same_file(job.export_path, job.report_path)) {
+    return clash("--export", "report", job.report_path,
+                 "the report would be written over the export it is made from");
+  }
+  if (job.json_path.empty() || job.json_path == STANDARD_OUTPUT_NAME) return {};
+  constexpr std::string_view OWN_FILE = "give the summary a file of its own";
+  if (names_same_file(job.json_path, job.export_path)) {
+    return clash("--json", "export", job.export_path, OWN_FILE);
+  }
+  if (names_same_file(job.json_path, job.report_path)) {
+    return clash("--json", "report", job.report_path, OWN_FILE);
+  }
+  return {};
+}
+
+std::string unwritable_output(const ReportJob& job) {
+  if (const std::string refusal = destination_refusal(destination_kind(job.report_path));
+      !refusal.empty()) {
+    return located_error(job.report_path, 0, "cannot write the report: " + refusal);
+  }
+  if (job.json_path.empty()) return {};
+  const DestinationKind json_kind = destination_kind(job.json_path);
+  if (json_kind == DestinationKind::folder || json_kind == DestinationKind::other) {
+    return json_failure(job.json_path, destination_refusal(json_kind));
+  }
   return {};
 }
 
@@ -262,25 +292,27 @@ bool write_report(const ReportJob& job, std::string* out, std::string* encoding,
   bool written = draw_overlapped_writing(job, ExportSource{}, out, &doc, encoding, err,
                                          &report) &&
                  (report.stream != nullptr || write_unsaved(&doc, &report, err));
-  // A summary another program holds open would be found only once the report had replaced the
-  // earlier one; so it is asked first, and then neither is put in place. The report goes
-  // first: it is the one a viewer holds most often, and its commit replaces nothing where it
-  // fails.
+  // A summary another program holds open is told as such before either file is touched.
   if (written && job.json != nullptr && final_file_held(*job.json)) {
     *err = json_failure(job.json_path, FILE_IN_USE_REASON);
-    discard_atomic_file(&report);
     written = false;
   }
-  written = written && put_in_place(&doc, &report, err);
-  if (job.json == nullptr) return written;
   if (!written) {
-    discard_atomic_file(job.json);
+    discard_atomic_file(&report);
+    if (job.json != nullptr) discard_atomic_file(job.json);
     return false;
   }
+  AtomicFile* const files[] = {&report, job.json};
+  std::size_t failed = 0;
   std::string why;
-  if (commit_atomic_file(job.json, &why)) return true;
-  remove_committed_file(report);
+  if (commit_atomic_files(std::span(files, job.json == nullptr ? 1 : 2), &failed, &why)) {
+    return true;
+  }
+  if (failed == 0) {
+    *err = save_failure(doc, report, why);
+    return false;
+  }
   *err = json_failure(job.json_path, job.json->final_file_in_use ? FILE_IN_USE_REASON : why) +
-         "; the report " + quoted_value(job.report_path) + " is not kept without it";
+         "; the report " + quoted_value(job.report_path) + " is not saved without it";
   return false;
 }

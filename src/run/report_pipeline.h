@@ -26,8 +26,8 @@ struct ReportJob {
   // Where the project's totals go once the export is summarised, for the run's coverage gate;
   // none when null.
   ProjectTotals* totals = nullptr;
-  // The JSON summary's path (empty for none) and its temporary file, written with the report
-  // and put in place after it (see write_report()).
+  // The JSON summary's path (empty for none; "-" for standard output) and its temporary file,
+  // written with the report and committed together with it (see write_report()).
   std::string json_path;
   AtomicFile* json = nullptr;
   // Whether the report carries the export's bytes (read again from export_path).
@@ -37,9 +37,16 @@ struct ReportJob {
 // The job of a run with these settings, dated `dates`.
 ReportJob report_job(const RunSettings& settings, const RunDates& dates);
 
-// What is wrong where the job's JSON summary would be written over its export or its report:
-// "option "--json" names the report "..."", or empty where it is another file.
-std::string json_path_clash(const ReportJob& job);
+// What is wrong where the job would write over the file it reads or one file over another: the
+// report over the export ("option "--export" names the report "...""), the JSON summary over
+// either; empty where each has a file of its own.
+std::string output_clash(const ReportJob& job);
+
+// Why the report or the JSON summary cannot be written where the job puts it, checked before
+// anything starts and again as each is written: a report's name that is a folder, a pipe or a
+// device (a report is only ever a regular file, replaced whole), a summary's that is a folder,
+// a socket or a block device; empty where both can be.
+std::string unwritable_output(const ReportJob& job);
 
 // The last piece of a path, after its last slash or backslash on every system, so that a
 // report names the same export alike wherever it was made.
@@ -67,8 +74,8 @@ bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::stri
 // The run after the export: draws the report as draw_overlapped() does from the export file and
 // saves it. The report drawn on the guess is written to its temporary file while the detector
 // still reads, and put in place only once the guess stands. Where the job has a JSON summary,
-// it is written to a temporary file of its own beside the report's and put in place once the
-// report is; should that fail, the report just put in place is removed again, so that a run
-// leaves both files or neither. Returns false with a message.
+// it is written to a temporary file of its own beside the report's, and the two are committed
+// together: a run that fails at any step leaves the earlier report and the earlier summary as
+// they were. Returns false with a message.
 bool write_report(const ReportJob& job, std::string* out, std::string* encoding,
                   std::string* err);
