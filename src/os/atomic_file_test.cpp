@@ -67,4 +67,60 @@ TEST(AtomicFile, FailuresGiveTheSystemsReasonAndLeaveNothingBehind) {
   EXPECT_EQ(read_file(folder.path + "/taken.pdf/inside"), "kept");
 }
 
+// Two files committed together: the second's name is taken by a folder after both were opened,
+// so that its rename fails once the first is in place. The first's earlier file is put back, or
+// its name holds nothing again where it held nothing; nothing else is left.
+TEST(AtomicFile, FilesCommittedTogetherAllTakeTheirNamesOrNoneDoes) {
+  for (const bool first_existed : {true, false}) {
+    SCOPED_TRACE(first_existed ? "the first file had an earlier one" : "the first was new");
+    TempFolder folder;
+    const std::string first_path = folder.path + "/report.pdf";
+    const std::string second_path = folder.path + "/summary.json";
+    if (first_existed) write_file(first_path, "earlier report");
+    AtomicFile first;
+    AtomicFile second;
+    std::string why;
+    ASSERT_TRUE(open_atomic_file(first_path, &first, &why)) << why;
+    ASSERT_TRUE(open_atomic_file(second_path, &second, &why)) << why;
+    std::fputs("new report", first.stream);
+    std::fputs("new summary", second.stream);
+    std::filesystem::create_directory(second_path);
+    AtomicFile* const both[] = {&first, &second};
+    std::size_t failed = 0;
+    EXPECT_FALSE(commit_atomic_files(both, &failed, &why));
+    EXPECT_EQ(failed, 1u);
+    EXPECT_EQ(why, FOLDER_AS_FILE_REASON);
+    const std::vector<std::string> left =
+        first_existed ? std::vector<std::string>{"report.pdf", "summary.json"}
+                      : std::vector<std::string>{"summary.json"};
+    EXPECT_EQ(folder.entries(), left);
+    if (first_existed) {
+      EXPECT_EQ(read_file(first_path), "earlier report");
+    }
+
+    std::filesystem::remove(second_path);
+    ASSERT_TRUE(open_atomic_file(first_path, &first, &why)) << why;
+    ASSERT_TRUE(open_atomic_file(second_path, &second, &why)) << why;
+    std::fputs("new report", first.stream);
+    std::fputs("new summary", second.stream);
+    ASSERT_TRUE(commit_atomic_files(both, &failed, &why)) << why;
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"report.pdf", "summary.json"}));
+    EXPECT_EQ(read_file(first_path), "new report");
+    EXPECT_EQ(read_file(second_path), "new summary");
+  }
+}
+
+// A temporary name holds more than its final name: where the final name is as long as a
+// folder takes (255), the temporary one holds only its first part, and the file is written.
+TEST(AtomicFile, NamesAsLongAsAFolderTakesAreWritten) {
+  TempFolder folder;
+  const std::string name = std::string(251, 'n') + ".pdf";
+  const std::string path = folder.path + "/" + name;
+  std::string why;
+  write_file(path, "earlier");
+  EXPECT_TRUE(write_and_commit(path, "content", &why)) << why;
+  EXPECT_EQ(read_file(path), "content");
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{name});
+}
+
 }  // namespace
