@@ -17,6 +17,7 @@
 #include "run/command_line.h"
 #include "run/coverage_gate.h"
 #include "run/exit_status.h"
+#include "run/export_turn.h"
 #include "run/report_pipeline.h"
 #include "run/run_clock.h"
 #include "run/tool_call.h"
@@ -72,10 +73,15 @@ int run(const std::vector<std::string>& args) {
   if (!run_instant(&instant, &err)) return fail(ExitStatus::usage_error, err);
   // A summary that would be written over the export or the report is refused before anything
   // starts; the report's name is checked again once its date is final.
-  if (const std::string clash = json_path_clash(report_job(settings, jst_dates(instant)));
-      !clash.empty()) {
+  const ReportJob planned = report_job(settings, jst_dates(instant));
+  if (const std::string clash = json_path_clash(planned); !clash.empty()) {
     return usage_error(clash);
   }
+  // The export's folder is this run's from before the tool starts until the report is saved, so
+  // that no other run's tool rewrites the export while it is read (by the attachment too). A run
+  // given its export takes its turn as well: that export may be another run's.
+  FolderLock export_folder;
+  take_export_turn(planned.export_path, &export_folder);
   if (!line.plan.announcement.empty()) progress(line.plan.announcement);
   if (settings.export_file.empty()) {
     if (settings.analysis != AnalysisKind::none) {
@@ -104,6 +110,7 @@ int run(const std::vector<std::string>& args) {
   AtomicFile json;
   if (!job.json_path.empty()) job.json = &json;
   const bool written = write_report(job, &reading_notes, &encoding, &err);
+  unlock_folder(&export_folder);
   if (!reading_notes.empty()) write_console(ConsoleStream::output, reading_notes);
   if (!written) return fail(ExitStatus::run_failed, err);
   return check_coverage_gates(settings, totals);
