@@ -180,10 +180,10 @@ TEST(ExportTurns, TheSecondRunInAFolderWaitsUntilTheFirstIsDoneWithItsExport) {
     expect_made_from(first_folder + "/first.json", first_bytes, FIRST_EXPORT_ROWS);
     if (c.second_runs_tool) {
       expect_made_from(folder.path + "/second.json", sample_bytes, SAMPLE_EXPORT_ROWS);
-      EXPECT_EQ(read_file(folder.path + "/engine.csv"), sample_bytes);
+      EXPECT_EQ(sha256_of(read_file(folder.path + "/engine.csv")), sha256_of(sample_bytes));
     } else {
       expect_made_from(folder.path + "/second.json", first_bytes, FIRST_EXPORT_ROWS);
-      EXPECT_EQ(read_file(first_folder + "/engine.csv"), first_bytes);
+      EXPECT_EQ(sha256_of(read_file(first_folder + "/engine.csv")), sha256_of(first_bytes));
     }
     // The lock leaves nothing behind.
     const std::vector<std::string> second_entries =
