@@ -64,6 +64,36 @@ TEST(FolderLock, AWaitEndsOnceTheHolderLetsGo) {
   EXPECT_EQ(try_lock_folder_of(export_path, &third), FolderLockTry::taken);
 }
 
+// Holders that take the lock again and again, all at once, never hold it together: the lock is
+// given up and taken in the same instants that a run's end and the next run's start meet.
+TEST(FolderLock, HoldersThatComeAndGoNeverHoldItTogether) {
+  constexpr int HOLDERS = 4;
+  constexpr int ROUNDS = 25;
+  TempFolder folder;
+  const std::string export_path = folder.path + "/engine.csv";
+  std::atomic<int> inside{0};
+  std::atomic<int> overlaps{0};
+  std::atomic<int> failed_waits{0};
+  std::vector<std::thread> holders;
+  for (int holder = 0; holder < HOLDERS; ++holder) {
+    holders.emplace_back([&] {
+      for (int round = 0; round < ROUNDS; ++round) {
+        FolderLock lock;
+        if (!wait_for_folder_lock(export_path, &lock)) {
+          ++failed_waits;
+          continue;
+        }
+        if (++inside != 1) ++overlaps;
+        --inside;
+      }
+    });
+  }
+  for (std::thread& holder : holders) holder.join();
+  EXPECT_EQ(overlaps, 0);
+  EXPECT_EQ(failed_waits, 0);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{});
+}
+
 TEST(FolderLock, AMissingFolderCannotBeLocked) {
   TempFolder folder;
   const std::string export_path = folder.path + "/missing/engine.csv";
