@@ -85,6 +85,13 @@ void poll_until(Done done, Started* first, Started* second) {
   }
 }
 
+// Polls until the second run writes to standard error (that it waits) or starts its tool.
+void until_waiting_or_started(Started* first, Started* second) {
+  poll_until([&] { return !read_file(second->err_path).empty() ||
+                          !read_file(second->log_path).empty(); },
+             first, second);
+}
+
 std::string json_fact(const std::string& name, const std::string& value) {
   return "\"" + name + "\": " + value;
 }
@@ -136,7 +143,10 @@ TEST(ExportTurns, TheSecondRunInAFolderWaitsUntilTheFirstIsDoneWithItsExport) {
     const char* waiting_folder;
     bool second_runs_tool;  // else it reads the first run's export
   } cases[] = {
-      {"two runs of the tool", "", {"--json", "second.json", "0", "s", "engine.zlcprj"}, "",
+      {"two runs of the tool",
+       "",
+       {"--json", "second.json", "0", "s", "engine.zlcprj"},
+       "",
        true},
       {"a run given the export",
        "",
@@ -162,9 +172,7 @@ TEST(ExportTurns, TheSecondRunInAFolderWaitsUntilTheFirstIsDoneWithItsExport) {
     ASSERT_FALSE(ended(&first)) << "the first run ended early: " << read_file(first.err_path);
     Started second = start_covreport(folder.path, c.second_args, exports.sample, exports.gate,
                                      exports.aside.path, "second");
-    poll_until([&] { return !read_file(second.err_path).empty() ||
-                            !read_file(second.log_path).empty(); },
-               &first, &second);
+    until_waiting_or_started(&first, &second);
     // The second run waits before it starts its tool or reads the export.
     EXPECT_EQ(read_file(second.err_path), waiting_line(c.waiting_folder));
     EXPECT_EQ(read_file(second.log_path), "");
@@ -211,9 +219,7 @@ TEST(ExportTurns, AnInterruptEndsAWaitingRun) {
     Started second =
         start_covreport(folder.path, {"--json", "second.json", "0", "s", "engine.zlcprj"},
                         exports.sample, exports.gate, exports.aside.path, "second");
-    poll_until([&] { return !read_file(second.err_path).empty() ||
-                            !read_file(second.log_path).empty(); },
-               &first, &second);
+    until_waiting_or_started(&first, &second);
     EXPECT_EQ(read_file(second.err_path), waiting_line(""));
     kill(second.pid, signal_number);
     wait_for_end(&second);

@@ -46,8 +46,7 @@ FolderLockTry try_lock_file(const std::wstring& path, FolderLock* lock) {
     }
     const DWORD look_error = GetLastError();
     if (look_error != ERROR_FILE_NOT_FOUND) {
-      return look_error == ERROR_ACCESS_DENIED ? FolderLockTry::busy
-                                               : FolderLockTry::unavailable;
+      return look_error == ERROR_ACCESS_DENIED ? FolderLockTry::busy : FolderLockTry::unavailable;
     }
   }
   return FolderLockTry::unavailable;
