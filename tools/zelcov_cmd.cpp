@@ -20,15 +20,22 @@
 //   ZELCOV_STANDIN_AFTER_EXPORT=fail     write the export, then exit with status 1
 //   ZELCOV_STANDIN_AFTER_EXPORT=readonly-folder   write the export, then make its folder
 //                                        read-only (r-xr-xr-x), and succeed
+//   ZELCOV_STANDIN_SECOND_PIECE_AFTER=FILE   write the export in two pieces, its first half at
+//                                once and the rest only once FILE exists (as the real tool may
+//                                write, so that another reader of the export can be caught
+//                                between the two)
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "os/command_line.h"
@@ -72,6 +79,19 @@ bool injected_failure(std::string_view kind, int* status) {
   return true;
 }
 
+// How often the two-piece export looks for the file that lets it write its second piece.
+constexpr std::chrono::milliseconds GATE_POLL{10};
+
+void write_in_two_pieces(std::ifstream& in, const std::string& gate, std::ofstream* out) {
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::size_t half = bytes.size() / 2;
+  out->write(bytes.data(), static_cast<std::streamsize>(half));
+  out->flush();
+  std::error_code error;
+  while (!std::filesystem::exists(file_path(gate), error)) std::this_thread::sleep_for(GATE_POLL);
+  out->write(bytes.data() + half, static_cast<std::streamsize>(bytes.size() - half));
+}
+
 int write_export(const std::string& name) {
   if (environment("ZELCOV_STANDIN_NO_EXPORT") == "1") return 0;
   if (name.empty()) {
@@ -90,8 +110,13 @@ int write_export(const std::string& name) {
   std::error_code same_error;
   if (!std::filesystem::equivalent(file_path(source), file_path(name), same_error)) {
     std::ofstream out(file_path(name), std::ios::binary | std::ios::trunc);
-    // Streaming an empty file would set the failure flag though nothing went wrong.
-    if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
+    const std::string gate = environment("ZELCOV_STANDIN_SECOND_PIECE_AFTER");
+    if (!gate.empty()) {
+      write_in_two_pieces(in, gate, &out);
+    } else if (in.peek() != std::ifstream::traits_type::eof()) {
+      // Streaming an empty file would set the failure flag though nothing went wrong.
+      out << in.rdbuf();
+    }
     out.close();
     if (!out) {
       std::cerr << "ZelcovCmd: cannot write " << name << "\n";

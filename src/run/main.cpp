@@ -17,6 +17,7 @@
 #include "run/command_line.h"
 #include "run/coverage_gate.h"
 #include "run/exit_status.h"
+#include "run/export_turn.h"
 #include "run/report_pipeline.h"
 #include "run/run_clock.h"
 #include "run/tool_call.h"
@@ -85,6 +86,11 @@ int run(const std::vector<std::string>& args) {
   if (const std::string problem = unwritable_output(planned); !problem.empty()) {
     return fail(ExitStatus::run_failed, problem);
   }
+  // The export's folder is this run's from before the tool starts until the report is saved, so
+  // that no other run's tool rewrites the export while it is read (by the attachment too). A run
+  // given its export takes its turn as well: that export may be another run's.
+  FolderLock export_folder;
+  take_export_turn(planned.export_path, &export_folder);
   if (!line.plan.announcement.empty()) progress(settings, line.plan.announcement);
   if (settings.export_file.empty()) {
     if (settings.analysis != AnalysisKind::none) {
@@ -113,6 +119,7 @@ int run(const std::vector<std::string>& args) {
   AtomicFile json;
   if (!job.json_path.empty()) job.json = &json;
   const bool written = write_report(job, &reading_notes, &encoding, &err);
+  unlock_folder(&export_folder);
   if (!reading_notes.empty()) write_console(progress_stream(settings), reading_notes);
   if (!written) return fail(ExitStatus::run_failed, err);
   return check_coverage_gates(settings, totals);

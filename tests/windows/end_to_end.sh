@@ -4,8 +4,9 @@
 # Japanese arguments and file names, the coverage tool found through PATH and never in the
 # working folder, a crash code, a previous report or summary held open by another program,
 # --json and --attach-export with Windows paths and Japanese names, a folder the
-# report cannot be written in, a full disk, a run killed while writing, and paths longer than
-# 260 characters. (The end-to-end tests both builds share run under Wine through ctest.)
+# report cannot be written in, a full disk, a run killed while writing, two runs taking turns in
+# one folder, and paths longer than 260 characters. (The end-to-end tests both builds share run
+# under Wine through ctest.)
 #
 # usage: tests/windows/end_to_end.sh [WINDOWS_BUILD]     (default build-windows)
 set -euo pipefail
@@ -246,6 +247,76 @@ lasting_wineserver
   fail_case killed "the folder holds: $(ls "$case_folder")"
 [ "$(cat "$case_folder/$report")" = "an older report" ] || fail_case killed "the old report changed"
 echo "killed while writing: done"
+
+# Two runs in one folder take turns: the first run's tool writes half its export and waits for
+# the test to let it write the rest; the second run, started meanwhile, says once that it waits
+# and starts its tool only once the first run is done, so that each report is made from a whole
+# export of its own. The lock file is gone once both have ended.
+case_folder=$work/turns
+aside=$work/turns-aside
+mkdir -p "$case_folder" "$aside"
+python3 "$root/bench/generate_export.py" --rows 3000 --output "$aside/first.csv"
+gate=$aside/gate
+# start_turn NAME EXPORT ARGS...: starts covreport.exe in the case's folder in the background,
+# its tool exporting EXPORT in two pieces; leaves its process in $turn.
+start_turn() {
+  local name=$1 export_file=$2
+  shift 2
+  (cd "$case_folder" && exec env WINEPATH="$standin_folder" SOURCE_DATE_EPOCH=1797336000 \
+    ZELCOV_STANDIN_EXPORT="$(windows_path "$export_file")" \
+    ZELCOV_STANDIN_SECOND_PIECE_AFTER="$(windows_path "$gate")" \
+    ZELCOV_STANDIN_LOG="$(windows_path "$aside/$name.log")" \
+    "$wine64" "$build/covreport.exe" "$@" >"$aside/$name.out" 2>"$aside/$name.err") &
+  turn=$!
+}
+start_turn first "$aside/first.csv" --json first.json 0 s engine.zlcprj
+first=$turn
+half=$(($(stat -c %s "$aside/first.csv") / 2))
+for _ in $(seq 1 600); do
+  [ "$(stat -c %s "$case_folder/engine.csv" 2>/dev/null || echo 0)" -eq "$half" ] && break
+  kill -0 "$first" 2>/dev/null || break
+  sleep 0.1
+done
+[ "$(stat -c %s "$case_folder/engine.csv" 2>/dev/null || echo 0)" -eq "$half" ] ||
+  fail_case turns "the first run's tool did not write half its export"
+: > "$aside/second.err"
+start_turn second "$root/examples/sample/sample_export.csv" --json second.json 0 s engine.zlcprj
+second=$turn
+for _ in $(seq 1 600); do
+  [ -s "$aside/second.err" ] || [ -s "$aside/second.log" ] && break
+  kill -0 "$second" 2>/dev/null || break
+  sleep 0.1
+done
+waiting='covreport: waiting for another covreport run in this folder to finish with its export'
+[ "$(cat "$aside/second.err")" = "$waiting" ] ||
+  fail_case turns "the second run's error output: $(cat "$aside/second.err")"
+[ ! -s "$aside/second.log" ] || fail_case turns "the second run's tool started meanwhile"
+[ "$(ls -A "$case_folder" | tr '\n' ' ')" = ".covreport-lock engine.csv " ] ||
+  fail_case turns "while the first run waits, the folder holds: $(ls -A "$case_folder")"
+: > "$gate"
+first_status=0
+wait "$first" || first_status=$?
+second_status=0
+wait "$second" || second_status=$?
+[ "$first_status" -eq 0 ] || fail_case turns "first run: status $first_status: $(cat "$aside/first.err")"
+[ "$second_status" -eq 0 ] ||
+  fail_case turns "second run: status $second_status: $(cat "$aside/second.err")"
+[ ! -s "$aside/first.err" ] || fail_case turns "first run: $(cat "$aside/first.err")"
+[ "$(cat "$aside/second.err")" = "$waiting" ] ||
+  fail_case turns "the second run's error output at its end: $(cat "$aside/second.err")"
+# made_from JSON EXPORT ROWS: whether the summary states the whole export's digest and rows.
+made_from() {
+  grep -qF "\"sha256\": \"$(sha256sum "$2" | cut -d' ' -f1)\"" "$1" &&
+    grep -qF "\"data_rows\": $3}" "$1"
+}
+made_from "$case_folder/first.json" "$aside/first.csv" 3000 ||
+  fail_case turns "the first report is not made from its whole export"
+made_from "$case_folder/second.json" "$root/examples/sample/sample_export.csv" 94 ||
+  fail_case turns "the second report is not made from its whole export"
+[ "$(ls -A "$case_folder" | tr '\n' ' ')" = \
+  "engine.csv engine_coverage_src_all_20261215.pdf first.json second.json " ] ||
+  fail_case turns "the folder holds: $(ls -A "$case_folder")"
+echo "two runs in one folder: done"
 
 # Paths past Windows's old limit of 260 characters: a working folder of about 230 characters
 # with Japanese folder names, where the export's, the report's and the temporary file's full
