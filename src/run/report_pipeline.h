@@ -41,10 +41,6 @@ ReportJob report_job(const RunSettings& settings, const RunDates& dates);
 // "option "--json" names the report "..."", or empty where it is another file.
 std::string json_path_clash(const ReportJob& job);
 
-// The last piece of a path, after its last slash or backslash on every system, so that a
-// report names the same export alike wherever it was made.
-std::string file_name_of(std::string_view path);
-
 // Where the export's bytes come from: the file at the job's export path, or memory.
 struct ExportSource {
   bool in_memory = false;
