@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/utf8_text.h"
 #include "report/font_glyphs.h"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/utf8_text.h"
+
 namespace {
 
 struct CidRange {
@@ -44,8 +46,6 @@ constexpr int HALF_WIDTH = 500;
 // Every other CID is full width, the font's default width.
 constexpr int DEFAULT_WIDTH = 1000;
 
-constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
-
 constexpr int cid_width_of(std::uint16_t cid) {
   const int last_proportional = FIRST_PROPORTIONAL_CID + int(PROPORTIONAL_WIDTHS.size()) - 1;
   if (cid >= FIRST_PROPORTIONAL_CID && cid <= last_proportional) {
@@ -87,45 +87,6 @@ int code_point_width(char32_t code_point) {
 
 char16_t drawn_code(char32_t code_point) {
   return unijis_cid(code_point) != 0 ? static_cast<char16_t>(code_point) : MISSING_GLYPH_MARK;
-}
-
-char32_t next_code_point(std::string_view utf8, std::size_t* pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-  const unsigned char lead = byte(*pos);
-  int length = 0;
-  char32_t value = 0;
-  char32_t smallest = 0;
-  if (lead < 0x80) {
-    ++*pos;
-    return lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, smallest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, smallest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, smallest = 0x10000;
-  } else {
-    ++*pos;
-    return REPLACEMENT_CHARACTER;
-  }
-  if (*pos + length > utf8.size()) {
-    ++*pos;
-    return REPLACEMENT_CHARACTER;
-  }
-  for (int i = 1; i < length; ++i) {
-    const unsigned char next = byte(*pos + i);
-    if ((next & 0xC0) != 0x80) {
-      ++*pos;
-      return REPLACEMENT_CHARACTER;
-    }
-    value = (value << 6) | (next & 0x3F);
-  }
-  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    ++*pos;
-    return REPLACEMENT_CHARACTER;
-  }
-  *pos += length;
-  return value;
 }
 
 std::int64_t text_width_units(std::string_view utf8) {

@@ -24,10 +24,6 @@ int cid_width(std::uint16_t cid);
 // The UCS-2 code written for the code point: itself when the CMap maps it, else the mark.
 char16_t drawn_code(char32_t code_point);
 
-// The next code point of UTF-8 text at *pos, advancing *pos; a malformed sequence gives
-// U+FFFD for one byte (which the CMap does not map, so it is drawn as the mark).
-char32_t next_code_point(std::string_view utf8, std::size_t* pos);
-
 // The advance of the code point as drawn (as the mark where it is replaced), in thousandths of
 // the font size.
 int code_point_width(char32_t code_point);

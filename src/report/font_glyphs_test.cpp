@@ -33,7 +33,9 @@ TEST(FontGlyphs, DrawsMappedCharactersAndReplacesTheRest) {
       {"outside the BMP: one mark, not two", "a\U0001F600b", "<006130130062>",
        555 + 1000 + 609},
       {"malformed UTF-8 byte", "a\xFF", "<00613013>", 555 + 1000},
-      {"truncated UTF-8 sequence", "\xE6\x97", "<30133013>", 2000},
+      // A sequence cut short is one ill-formed sequence: one mark.
+      {"truncated UTF-8 sequence", "\xE6\x97", "<3013>", 1000},
+      {"truncated, then a character", "\xE6\x97\xE6\x97\xA5", "<301365E5>", 2000},
       {"the mark itself", "\u3013", "<3013>", 1000},
   };
   for (const auto& c : cases) {

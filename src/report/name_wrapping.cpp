@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/utf8_text.h"
 #include "report/font_glyphs.h"
 
 // Widths are whole millimetres; twice the width over five is the width over 2.5 mm.

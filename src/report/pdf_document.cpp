@@ -20,6 +20,7 @@
 #include "report/page_compression.h"
 #include "report/pdf_strings.h"
 #include "report/pdf_writer.h"
+#include "report/recorded_names.h"
 #include "report/to_unicode_map.h"
 
 namespace {
@@ -524,7 +525,7 @@ bool end_attached_file(ReportDocument* doc, const AttachedFile& file, std::strin
                          {"/Subtype", pdf_name(file.mime_type)},
                          {"/Type", "/EmbeddedFile"}}),
         StreamSource::spooled, data_index);
-    const std::string name = pdf_text_string(file.name);
+    const std::string name = pdf_text_string(attachment_file_name(file.name));
     const std::string data_reference = reference_text(data);
     doc->attached_file = add_object(
         &doc->objects,

@@ -115,7 +115,7 @@ bool end_page(ReportDocument* doc, std::string* err);
 
 // A file carried inside the document, as a reader's attachments list shows it.
 struct AttachedFile {
-  std::string name;         // its file name, without folders
+  std::string name;         // its file name, as attachment_file_name() makes it safe
   std::string mime_type;    // "text/csv"
   std::string modified;     // its modification date, "D:YYYYMMDDHHmmSS+09'00'"
   std::string description;  // what it is to the document

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/utf8_text.h"
 #include "os/digest.h"
 
 namespace {
@@ -22,40 +23,6 @@ constexpr std::array<std::pair<char32_t, unsigned char>, 41> PDF_DOC_CODES = {{
     {0x20ac, 0xa0},
 }};
 
-constexpr char32_t MALFORMED = 0xfffd;
-
-// The next code point at *pos as QPDF reads UTF-8: a lead byte's count of continuation bytes
-// trusted (up to five), overlong forms and surrogates taken as they come; *malformed where the
-// sequence is cut short or the lead byte cannot start one.
-char32_t next_utf8(std::string_view text, std::size_t* pos, bool* malformed) {
-  auto byte = static_cast<unsigned char>(text[(*pos)++]);
-  *malformed = false;
-  if (byte < 0x80) return byte;
-  std::size_t needed = 0;
-  unsigned bit = 0x40;
-  unsigned char lead_bits = 0x80;
-  while (byte & bit) {
-    ++needed;
-    lead_bits = static_cast<unsigned char>(lead_bits | bit);
-    bit >>= 1;
-  }
-  if (needed < 1 || needed > 5 || *pos + needed > text.size()) {
-    *malformed = true;
-    return MALFORMED;
-  }
-  char32_t code = byte & static_cast<unsigned char>(~lead_bits);
-  for (; needed > 0; --needed) {
-    byte = static_cast<unsigned char>(text[(*pos)++]);
-    if ((byte & 0xc0) != 0x80) {
-      --*pos;
-      *malformed = true;
-      return MALFORMED;
-    }
-    code = (code << 6) + (byte & 0x3f);
-  }
-  return code;
-}
-
 // The PDFDocEncoding code of `code`, or 0 where it has none.
 unsigned char pdf_doc_code(char32_t code) {
   if (code < 0x80) return (code >= 0x18 && code <= 0x1f) || code == 0x7f ? 0 : code;
@@ -71,9 +38,7 @@ void append_utf16(char32_t code, std::string* out) {
     out->push_back(static_cast<char>(value >> 8));
     out->push_back(static_cast<char>(value & 0xff));
   };
-  if ((code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) {
-    unit(0xfffd);
-  } else if (code <= 0xffff) {
+  if (code <= 0xffff) {
     unit(code);
   } else {
     code -= 0x10000;
@@ -91,9 +56,8 @@ bool pdf_doc_bytes(std::string_view utf8, std::string* out) {
     return false;
   }
   for (std::size_t pos = 0; pos < utf8.size();) {
-    bool malformed = false;
-    const char32_t code = next_utf8(utf8, &pos, &malformed);
-    const unsigned char pdf_doc = malformed ? 0 : pdf_doc_code(code);
+    const char32_t code = next_code_point(utf8, &pos);
+    const unsigned char pdf_doc = pdf_doc_code(code);
     // NUL is a character of its own, with code 0.
     if (pdf_doc == 0 && code != 0) return false;
     out->push_back(static_cast<char>(pdf_doc));
@@ -124,8 +88,7 @@ std::string pdf_text_bytes(std::string_view utf8) {
   if (pdf_doc_bytes(utf8, &bytes)) return bytes;
   bytes = "\xfe\xff";
   for (std::size_t pos = 0; pos < utf8.size();) {
-    bool malformed = false;
-    append_utf16(next_utf8(utf8, &pos, &malformed), &bytes);
+    append_utf16(next_code_point(utf8, &pos), &bytes);
   }
   return bytes;
 }

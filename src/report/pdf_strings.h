@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-// The bytes of the text string of `utf8` (a malformed sequence gives U+FFFD, as QPDF reads it).
+// The bytes of the text string of `utf8`, an ill-formed sequence read as U+FFFD as
+// next_code_point() reads it (QPDF's own reading would let an overlong C0 AF stand for '/').
 std::string pdf_text_bytes(std::string_view utf8);
 
 // The syntax of a string holding `bytes`, literal or hex as above.

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/utf8_text.h"
+
 namespace {
 
 // Text strings of every kind come out as QPDF makes and writes them: its bytes
@@ -30,16 +32,36 @@ TEST(PdfStrings, TextStringsAsQpdfWritesThem) {
       "報告 エンジン制御.csv",
       "𠮷 beyond the BMP",
       "mostly \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",  // more than a fifth not ASCII
-      "\xff\xfe not UTF-8",
-      "\xe3\x81 cut short",
-      "\xed\xa0\x80 a surrogate",
-      "\xf8\x88\x80\x80\x80 five bytes",
       std::string(300, 'a') + "é",
   };
   for (const std::string& text : cases) {
     QPDFObjectHandle theirs = QPDFObjectHandle::newUnicodeString(text);
     EXPECT_EQ(pdf_text_bytes(text), theirs.getStringValue()) << text;
     EXPECT_EQ(pdf_text_string(text), theirs.unparse()) << text;
+  }
+}
+
+// Text that is not UTF-8 is the text with each ill-formed sequence replaced by U+FFFD, written
+// as QPDF writes that: never what QPDF's lenient reading makes of the bytes, which takes an
+// overlong C0 AF for '/'.
+TEST(PdfStrings, IllFormedTextIsWrittenAsItsReplacement) {
+  const struct {
+    std::string text;
+    std::string bytes;
+  } cases[] = {
+      {"..\xc0\xaf..\xc0\xaf" "evil.csv", "..\x9f\x9f..\x9f\x9f" "evil.csv"},
+      {"\xff\xfe not UTF-8", "\x9f\x9f not UTF-8"},
+      {"\xe3\x81 cut short", "\x9f cut short"},
+      {"\xed\xa0\x80 a surrogate", "\x9f\x9f\x9f a surrogate"},
+      {"\xf8\x88\x80\x80\x80 five bytes", "\x9f\x9f\x9f\x9f\x9f five bytes"},
+      {"\xf4\x90\x80\x80 beyond", "\x9f\x9f\x9f\x9f beyond"},
+      {"報\xff", std::string("\xfe\xff\x58\x31\xff\xfd", 6)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pdf_text_bytes(c.text), c.bytes) << c.text;
+    QPDFObjectHandle replaced = QPDFObjectHandle::newUnicodeString(valid_utf8(c.text));
+    EXPECT_EQ(pdf_text_bytes(c.text), replaced.getStringValue()) << c.text;
+    EXPECT_EQ(pdf_text_string(c.text), replaced.unparse()) << c.text;
   }
 }
 

@@ -27,9 +27,10 @@ TEST(ReportMetadata, PacketTextIsWellFormedXml) {
       {"R&D <試験>\".csv", "R&amp;D &lt;試験&gt;\".csv"},
       {"a\tb\nc\rd", "a\tb\nc&#xD;d"},
       {"bad\xff\x01\x7f.csv", "bad" + R + R + "\x7f.csv"},
-      // A surrogate, beyond U+10FFFF, overlong: each byte refused on its own.
+      // A surrogate, beyond U+10FFFF, overlong: no byte of them starts a sequence that could
+      // be well formed, so each is refused on its own.
       {"\xED\xA0\x80\xF4\x90\x80\x80\xC0\xAF", R + R + R + R + R + R + R + R + R},
-      {"\xE6\x97", R + R},  // cut short
+      {"\xE6\x97", R},  // cut short: one ill-formed sequence
       {"😀\xEF\xBF\xBE", "😀" + R},  // U+FFFE
   };
   for (const auto& c : cases) {

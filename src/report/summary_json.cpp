@@ -4,7 +4,7 @@
 #include <cmath>
 #include <span>
 
-#include "report/font_glyphs.h"
+#include "base/utf8_text.h"
 #include "summary/summary_rows.h"
 
 namespace {
@@ -190,7 +190,7 @@ std::string json_string(std::string_view text) {
       case '\t':
         out += "\\t";
         break;
-      case 0xFFFD:  // a malformed byte, or the character itself: the character either way
+      case 0xFFFD:  // an ill-formed sequence, or the character itself: the character either way
         out += "\xEF\xBF\xBD";
         break;
       default:

@@ -19,7 +19,8 @@ TEST(SummaryJson, StringsEscapedAsJsonAsks) {
       {"line\nbreak\ttab\rcr", "\"line\\nbreak\\ttab\\rcr\""},
       {std::string("nul\0bell\x07", 9) + "\x1f", "\"nul\\u0000bell\\u0007\\u001f\""},
       {"\x7f/", "\"\x7f/\""},
-      // A Linux file name's bytes that are not UTF-8 become U+FFFD, one a byte.
+      // A Linux file name's bytes that are not UTF-8 become U+FFFD, one for each ill-formed
+      // sequence.
       {"bad\xff\xfe.csv", "\"bad\xEF\xBF\xBD\xEF\xBF\xBD.csv\""},
       {"\xEF\xBF\xBD\xF0\xA0\xAE\xB7", "\"\xEF\xBF\xBD\xF0\xA0\xAE\xB7\""},
   };

@@ -14,8 +14,10 @@
 #include "export/header_probe.h"
 #include "os/atomic_file.h"
 #include "os/file_identity.h"
+#include "os/file_name.h"
 #include "os/memory_advice.h"
 #include "report/pdf_outline.h"
+#include "report/recorded_names.h"
 #include "report/report_drawing.h"
 #include "report/summary_json.h"
 #include "run/export_attachment.h"
@@ -246,11 +248,6 @@ std::string unwritable_output(const ReportJob& job) {
   return {};
 }
 
-std::string file_name_of(std::string_view path) {
-  const std::size_t separator = path.find_last_of("/\\");
-  return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
-}
-
 ReportJob report_job(const RunSettings& settings, const RunDates& dates) {
   const std::string& export_path =
       settings.export_file.empty() ? settings.export_csv_name : settings.export_file;
@@ -261,7 +258,7 @@ ReportJob report_job(const RunSettings& settings, const RunDates& dates) {
   provenance.producer = std::string("covreport ") + COVREPORT_VERSION;
   provenance.pdf_date = dates.pdf_date;
   provenance.xmp_date = dates.xmp_date;
-  provenance.export_file_name = file_name_of(export_path);
+  provenance.export_file_name = recorded_file_name(file_name_of(export_path));
   provenance.report_kind = report_kind_text(settings.report_kind);
   provenance.analysis = analysis_text(settings.analysis);
   return job;

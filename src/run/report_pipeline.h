@@ -48,10 +48,6 @@ std::string output_clash(const ReportJob& job);
 // a socket or a block device; empty where both can be.
 std::string unwritable_output(const ReportJob& job);
 
-// The last piece of a path, after its last slash or backslash on every system, so that a
-// report names the same export alike wherever it was made.
-std::string file_name_of(std::string_view path);
-
 // Where the export's bytes come from: the file at the job's export path, or memory.
 struct ExportSource {
   bool in_memory = false;
