@@ -106,6 +106,10 @@ int run(const std::vector<std::string>& args) {
   const bool written = write_report(job, &reading_notes, &encoding, &err);
   if (!reading_notes.empty()) write_console(ConsoleStream::output, reading_notes);
   if (!written) return fail(ExitStatus::run_failed, err);
+  // Said once, however many counts have a fraction: the report prints them as they stand.
+  if (!totals.fraction_dropped.empty()) {
+    write_console(ConsoleStream::error, "covreport: warning: " + totals.fraction_dropped + "\n");
+  }
   return check_coverage_gates(settings, totals);
 }
 

@@ -33,6 +33,9 @@ struct ProjectTotals {
   // they have one. A module report fails on such a count; the other kinds show it as it stands
   // and only their totals are undefined.
   std::string undefined;
+  // Where a count is a real with a fraction, which the totals and coverages take without it,
+  // the note that says so of the first one, placed in the export; empty where none is.
+  std::string fraction_dropped;
 };
 
 // The totals of every record of both tables of `walk`.
