@@ -124,4 +124,51 @@ TEST(AttachedExportEndToEnd, MadeAgainFromTheAttachment) {
             "0 embedded files\n");
 }
 
+// The export rewritten in place as the attachment opens it, after the first read: the report
+// must not be made again from the new bytes, which the reading would find once it starts over;
+// the run fails and leaves no report. The same bytes written again change nothing.
+TEST(AttachedExportEndToEnd, AnExportChangedAfterTheFirstReadFailsTheRun) {
+  const std::string sample = read_file(sample_export_path());
+  const std::string shorter = sample.substr(0, sample.rfind('\n', sample.size() - 2) + 1);
+  ASSERT_LT(shorter.size(), sample.size());
+  const std::string report = "engine_coverage_src_all_20261215.pdf";
+  const struct {
+    const char* name;
+    const std::string& rewritten;
+    int status;
+    std::string err;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"the same bytes", sample, 0, "", {"engine.csv", report}},
+      {"other bytes", shorter, 1,
+       "covreport: error: engine.csv: the export changed while the report was made; run again\n",
+       {"engine.csv"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    TempFolder elsewhere;
+    folder.write("engine.csv", sample);
+    elsewhere.write("rewritten.csv", c.rewritten);
+    CovreportRun run;
+    run.args = {"--attach-export", "--export", "engine.csv", "0", "s", "engine.zlcprj"};
+    run.working_folder = folder.path;
+    // The first open is the reading's; the second, the attachment's.
+    run.environment = {{"SOURCE_DATE_EPOCH", DATE_EPOCH},
+                       {"LD_PRELOAD", REWRITE_ON_OPEN_LIBRARY},
+                       {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                       {"REWRITE_ON_OPEN_PATH", "engine.csv"},
+                       {"REWRITE_ON_OPEN_COUNT", "2"},
+                       {"REWRITE_ON_OPEN_BYTES", elsewhere.path + "/rewritten.csv"}};
+    const ProcessResult result = run_covreport(run);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(folder.entries(), c.entries);
+    EXPECT_TRUE(read_file(folder.path + "/engine.csv") == c.rewritten);
+    if (c.status != 0) continue;
+    const std::string pdf = folder.path + "/" + report;
+    EXPECT_EQ(info_value(pdf, "ExportFileSizeBytes"), std::to_string(sample.size()));
+  }
+}
+
 }  // namespace

@@ -24,11 +24,17 @@ TEST(CoverageGateEndToEnd, ThresholdsOnBothSidesOfTheBoundaryAndAtIt) {
   const std::string at_95 = std::string(HEADER) + "f1,a.c,M,20,19,95.0,4,3,75.0\n";
   const std::string at_9495 = std::string(HEADER) + "f1,a.c,M,2000,1899,94.95,4,3,75.0\n";
   const std::string no_branches = std::string(HEADER) + "f1,a.c,M,20,19,95.0,X,X,X\n";
+  // Passed test points "X" in every record beside 10 effective ones: a module report shows
+  // 10 and -1, and the project has no C0.
+  const std::string passed_absent =
+      std::string(HEADER) + "f1,a.c,M,6,X,X,4,3,75.0\nf2,b.c,M,4,X,X,X,X,X\n";
   const struct {
     const std::string& csv;
     std::vector<std::string> options;
     int status;
     std::string err;
+    const char* kind = "s";
+    const char* report = REPORT;
   } cases[] = {
       {at_95, {"--fail-under-c0", "95"}, 0, ""},
       {at_95, {"--fail-under-c0=94.99", "--fail-under-c1", "75"}, 0, ""},
@@ -44,6 +50,10 @@ TEST(CoverageGateEndToEnd, ThresholdsOnBothSidesOfTheBoundaryAndAtIt) {
       {no_branches, {"--fail-under-c1", "0"}, BELOW_THRESHOLD,
        "covreport: the project has no C1 to check against --fail-under-c1 0: it has no branch "
        "routes\n"},
+      {passed_absent, {"--fail-under-c0", "0", "--fail-under-c1", "75"}, BELOW_THRESHOLD,
+       "covreport: the project has no C0 to check against --fail-under-c0 0: every record "
+       "marks its passed test points \"X\"\n",
+       "m", "engine_coverage_mod_all_20261215.pdf"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.options));
@@ -51,7 +61,7 @@ TEST(CoverageGateEndToEnd, ThresholdsOnBothSidesOfTheBoundaryAndAtIt) {
     folder.write("engine.csv", c.csv);
     CovreportRun run;
     run.args = c.options;
-    for (const char* arg : {"--export", "engine.csv", "2", "s", "engine.zlcprj"}) {
+    for (const char* arg : {"--export", "engine.csv", "2", c.kind, "engine.zlcprj"}) {
       run.args.emplace_back(arg);
     }
     run.working_folder = folder.path;
@@ -59,7 +69,7 @@ TEST(CoverageGateEndToEnd, ThresholdsOnBothSidesOfTheBoundaryAndAtIt) {
     const ProcessResult result = run_covreport(run);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"engine.csv", REPORT}));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"engine.csv", c.report}));
   }
 }
 

@@ -122,8 +122,16 @@ TEST(HostileExports, RefusedWithOneLocatedMessage) {
       // figures would be lost from the report.
       {"a 100,000-character name", HEADER + "\"f1\",\"a.c\",\"" + std::string(100000, 'm') +
                                        "\",10,5,50.0,4,2,50.0\n",
-       "engine.csv: a row of 6250 lines would print its figures below the page; a report page "
-       "shows the figures of rows of at most 55 lines, got \"mmmmmmmmmmmmmmmm\""},
+       "engine.csv: a module name of 100000 characters is too long for a report page: it wraps "
+       "into 6250 lines, and a row of more than 55 lines would print its figures below the page; "
+       "its first 40 characters, got \"" + std::string(40, 'm') + "\""},
+      // The function name of an "X" row makes its exclusion row too tall: the function is named,
+      // not the row's module.
+      {"a 1,100-character function name", HEADER + "\"Fn_" + std::string(1117, 'f') +
+                                              "\",\"a.c\",\"M\",X,X,X,X,X,X\n",
+       "engine.csv: a function name of 1120 characters is too long for a report page: it wraps "
+       "into 56 lines, and a row of more than 55 lines would print its figures below the page; "
+       "its first 40 characters, got \"Fn_" + std::string(37, 'f') + "\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -163,6 +163,11 @@ std::optional<std::int64_t> to_integer(const CellValue& cell) {
   return std::nullopt;
 }
 
+bool drops_a_fraction(const CellValue& cell) {
+  return cell.kind == CellKind::real && to_integer(cell) &&
+         std::trunc(cell.real_value) != cell.real_value;
+}
+
 std::optional<double> to_real(const CellValue& cell) {
   switch (cell.kind) {
     case CellKind::real:

@@ -65,6 +65,10 @@ bool is_empty_text(const CellValue& cell);
 // reals, reals or text outside the signed 64-bit range, and any other text give nullopt.
 std::optional<std::int64_t> to_integer(const CellValue& cell);
 
+// True for a real with a fraction that to_integer() drops (2.9 gives 2, -1.5 gives -1); false
+// for every other cell, a whole real (12.0) and a real to_integer() refuses among them.
+bool drops_a_fraction(const CellValue& cell);
+
 // Reals as they are, integers as the nearest double, text spelling a decimal number. nullopt
 // for missing cells and other text.
 std::optional<double> to_real(const CellValue& cell);

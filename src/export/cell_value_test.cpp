@@ -29,6 +29,7 @@ TEST(CellValue, ToIntegerConvertsTextIntegersAndTruncatesReals) {
   struct Case {
     CellValue cell;
     std::optional<std::int64_t> expected;
+    bool drops_a_fraction = false;
   };
   const Case cases[] = {
       {text_cell("12"), 12},
@@ -48,14 +49,19 @@ TEST(CellValue, ToIntegerConvertsTextIntegersAndTruncatesReals) {
       {text_cell("X"), std::nullopt},
       {text_cell("\xE3\x80\x80" "12"), std::nullopt},  // ideographic space is not white space
       {integer_cell(-3), -3},
-      {real_cell(12.9), 12},
-      {real_cell(-1.5), -1},
+      {real_cell(12.9), 12, true},
+      {real_cell(-1.5), -1, true},
+      {real_cell(0.25), 0, true},
+      {real_cell(12.0), 12},
+      {real_cell(-0.0), 0},
       {real_cell(std::numeric_limits<double>::infinity()), std::nullopt},
       {real_cell(1e19), std::nullopt},
+      {real_cell(1e19 + 0.5), std::nullopt},
       {missing_cell(), std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(to_integer(c.cell), c.expected) << display_text(c.cell);
+    EXPECT_EQ(drops_a_fraction(c.cell), c.drops_a_fraction) << display_text(c.cell);
   }
 }
 

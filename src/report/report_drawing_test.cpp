@@ -55,16 +55,16 @@ TEST(DrawReport, ARowTooTallForThePageIsNamedWhereverItStands) {
   const struct {
     ReportKind kind;
     std::string rows;
-    std::string quoted;  // the first printed line of the row's first cell
+    std::string name;  // how the message names the row's long name
   } cases[] = {
       {ReportKind::source,
        "f1,a.c,modA,1,1,100,1,1,100\nf2,b.c,modA,1,1,100,1,1,100\n"
        "f3," + long_name + ",modB,1,1,100,1,1,100\nf4,d.c,modC,1,1,100,1,1,100\n",
-       "modB"},
+       "a source name of 100000 characters"},
       {ReportKind::module,
        "f1,a.c,modA,1,1,100,1,1,100\nf2,b.c,modB,1,1,100,1,1,100\n"
        "f3,c.c," + long_name + ",1,1,100,1,1,100\n",
-       "mmmmmmmmmmmmmmmm"},
+       "a module name of 100000 characters"},
   };
   TempFolder folder(FolderRole::working);
   for (const auto& c : cases) {
@@ -85,7 +85,8 @@ TEST(DrawReport, ARowTooTallForThePageIsNamedWhereverItStands) {
                              table.export_name, &err));
     EXPECT_TRUE(doc.page_objects.empty());
     EXPECT_NE(err.find("would print its figures below the page"), std::string::npos) << err;
-    EXPECT_TRUE(err.ends_with(", got \"" + c.quoted + "\"")) << err;
+    EXPECT_NE(err.find(c.name), std::string::npos) << err;
+    EXPECT_TRUE(err.ends_with(", got \"" + long_name.substr(0, 40) + "\"")) << err;
   }
 }
 

@@ -25,7 +25,8 @@ inline constexpr std::uint32_t MAX_ROW_LINES = static_cast<std::uint32_t>(
 // k's); nullopt when every row fits.
 std::optional<std::size_t> row_beyond_page(const std::vector<std::uint32_t>& line_counts);
 
-// The message for a row of `lines` lines that does not fit: it names the export and gives the
-// first printed line of the row's first cell in the layout.
+// The message for a row of `lines` lines that does not fit: it names the export, the column
+// of the row's tallest name (module, source or function), the name's length in characters and
+// its first characters, by which it is found in the export.
 std::string row_beyond_page_error(const ReportLayout& layout, std::span<const CellValue> row,
                                   std::uint32_t lines, std::string_view export_name);

@@ -83,9 +83,9 @@ bool take_option(const OptionSpec& option, const std::string& value, OptionValue
 
 CommandLine read_options(const std::vector<std::string>& args) {
   OptionValues values;
-  // An option with a value is given once, so that a command line never says two things at
-  // once.
-  std::vector<const OptionSpec*> valued_given;
+  // Every option is given once: one with a value so that a command line never says two
+  // things at once, and a flag so that the rule has no exception to remember.
+  std::vector<const OptionSpec*> given;
   std::size_t next = 0;
   std::string err;
   while (next < args.size()) {
@@ -100,12 +100,10 @@ CommandLine read_options(const std::vector<std::string>& args) {
     const std::string name = arg.substr(0, equals);
     const OptionSpec* option = option_named(name);
     if (option == nullptr) return usage_error("unknown option " + quoted_value(name));
-    if (!option->value_name.empty()) {
-      if (std::find(valued_given.begin(), valued_given.end(), option) != valued_given.end()) {
-        return usage_error("option " + quoted_value(name) + " is given twice");
-      }
-      valued_given.push_back(option);
+    if (std::find(given.begin(), given.end(), option) != given.end()) {
+      return usage_error("option " + quoted_value(name) + " is given twice");
     }
+    given.push_back(option);
     std::string value;
     if (option->value_name.empty()) {
       if (equals != std::string::npos) {

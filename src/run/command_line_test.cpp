@@ -139,6 +139,10 @@ TEST(CommandLine, SummaryAndAttachmentOptions) {
       {{"--json=", "0", "s", "p"}, "option \"--json\" needs a non-empty FILE"},
       {{"--json", "a", "--json=b", "0", "s", "p"}, "option \"--json\" is given twice"},
       {{"--attach-export=yes", "0", "s", "p"}, "option \"--attach-export\" takes no value"},
+      {{"--attach-export", "--json", "j", "--attach-export", "0", "s", "p"},
+       "option \"--attach-export\" is given twice"},
+      {{"--help", "--help"}, "option \"--help\" is given twice"},
+      {{"--version", "--export", "e.csv", "--version"}, "option \"--version\" is given twice"},
   };
   for (const auto& c : errors) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

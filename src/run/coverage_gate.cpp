@@ -7,17 +7,20 @@ namespace {
 constexpr std::int64_t HUNDRED_PERCENT = 100;
 
 struct FigureNames {
-  const char* name;    // "C0", "C1"
-  const char* option;  // as the command line spells it
-  const char* total;   // what the denominator counts
-  std::size_t passed;  // positions in the totals
+  const char* name;         // "C0", "C1"
+  const char* option;       // as the command line spells it
+  const char* total;        // what the denominator counts
+  const char* passed_name;  // what the numerator counts
+  std::size_t passed;       // positions in the totals
   std::size_t of;
 };
 
 FigureNames names_of(CoverageFigure figure) {
   return figure == CoverageFigure::c0
-             ? FigureNames{"C0", "--fail-under-c0", "effective test points", 1, 0}
-             : FigureNames{"C1", "--fail-under-c1", "branch routes", 3, 2};
+             ? FigureNames{"C0", "--fail-under-c0", "effective test points",
+                           "passed test points", 1, 0}
+             : FigureNames{"C1", "--fail-under-c1", "branch routes", "passed branch routes", 3,
+                           2};
 }
 
 __int128 power_of_ten(int exponent) {
@@ -69,11 +72,15 @@ std::string gate_failure(CoverageFigure figure, const ProjectTotals& totals,
   }
   const CountTotal& of = totals.counts[names.of];
   const CountTotal& passed = totals.counts[names.passed];
-  if (!of.present || of.sum <= 0) {
-    return "the project has no " + std::string(names.name) + " to check against " + gate +
-           ": it has no " + names.total;
+  const std::string no_figure =
+      "the project has no " + std::string(names.name) + " to check against " + gate + ": ";
+  if (!of.present || of.sum <= 0) return no_figure + "it has no " + names.total;
+  // A passed total that every record marks "X" is absent, not 0 (the totals show -1): the
+  // coverage it would give is not defined, so it must not pass even a threshold of 0.
+  if (!passed.present) {
+    return no_figure + "every record marks its " + names.passed_name + " \"X\"";
   }
-  const std::int64_t passed_sum = passed.present ? passed.sum : 0;
+  const std::int64_t passed_sum = passed.sum;
   // passed / of × 100 < digits / 10^decimals, in whole numbers.
   const __int128 left =
       static_cast<__int128>(passed_sum) * HUNDRED_PERCENT * power_of_ten(threshold.decimals);

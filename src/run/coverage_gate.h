@@ -21,9 +21,10 @@ bool parse_threshold(std::string_view text, CoverageThreshold* threshold);
 // Which coverage a gate checks.
 enum class CoverageFigure { c0, c1 };
 
-// Checks `figure` of the project's totals against the threshold. Empty when the coverage is at or above it; otherwise the line that says so, naming
-// the figure, its value and the threshold, or that the project has no such coverage (no
-// effective test points, or branch routes, or totals with no defined value), which fails too:
-// a gate that cannot be checked must not pass.
+// Checks `figure` of the project's totals against the threshold. Empty when the coverage is at
+// or above it; otherwise the line that says so, naming the figure, its value and the
+// threshold, or that the project has no such coverage (no effective test points, or branch
+// routes; passed ones that every record marks "X"; or totals with no defined value), which
+// fails too: a gate that cannot be checked must not pass.
 std::string gate_failure(CoverageFigure figure, const ProjectTotals& totals,
                          const CoverageThreshold& threshold);

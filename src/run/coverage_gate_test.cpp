@@ -88,6 +88,17 @@ TEST(CoverageGate, NoCoverageFailsTheGate) {
             "the project has no C0 to check against --fail-under-c0 0: its totals have no "
             "value, as " + undefined.undefined);
   EXPECT_EQ(gate_failure(CoverageFigure::c1, totals_of(10, 5), zero), "");
+  // Passed counts that every record marks "X" have no total beside the effective ones (the
+  // report shows -1): the coverage is not 0 of 10, it is not defined.
+  ProjectTotals passed_absent = totals_of(10, 0);
+  passed_absent.counts[1] = {};
+  passed_absent.counts[3] = {};
+  EXPECT_EQ(gate_failure(CoverageFigure::c0, passed_absent, zero),
+            "the project has no C0 to check against --fail-under-c0 0: every record marks its "
+            "passed test points \"X\"");
+  EXPECT_EQ(gate_failure(CoverageFigure::c1, passed_absent, zero),
+            "the project has no C1 to check against --fail-under-c1 0: every record marks its "
+            "passed branch routes \"X\"");
 }
 
 }  // namespace

@@ -122,6 +122,10 @@ int run(const std::vector<std::string>& args) {
   unlock_folder(&export_folder);
   if (!reading_notes.empty()) write_console(progress_stream(settings), reading_notes);
   if (!written) return fail(ExitStatus::run_failed, err);
+  // Said once, however many counts have a fraction: the report prints them as they stand.
+  if (!totals.fraction_dropped.empty()) {
+    write_console(ConsoleStream::error, "covreport: warning: " + totals.fraction_dropped + "\n");
+  }
   return check_coverage_gates(settings, totals);
 }
 

@@ -125,6 +125,41 @@ bool draw_from_text(DecodedExport decoded, const ReportJob& job, std::string* ou
          add_outline(doc, outline, err);
 }
 
+// The bytes of the export's first whole read, by their number and SHA-256: with the export
+// attached, every later read must find them again, as the attachment must be the bytes the
+// report was made from.
+struct FirstRead {
+  bool done = false;
+  std::uint64_t byte_count = 0;
+  std::string sha256;
+};
+
+void note_first_read(const DecodedExport& decoded, FirstRead* first) {
+  if (first->done) return;
+  *first = FirstRead{true, decoded.byte_count, decoded.sha256};
+}
+
+// False with the message of an export that changed, where the job attaches its export and a
+// read after the first found other bytes. Without the attachment the report is made from the
+// file as it then is, and names the bytes it was made from.
+bool same_bytes_as_first_read(const ReportJob& job, const FirstRead& first,
+                              const DecodedExport& decoded, std::string* err) {
+  if (!job.attach_export || !first.done ||
+      (decoded.byte_count == first.byte_count && decoded.sha256 == first.sha256)) {
+    return true;
+  }
+  *err = located_error(job.export_name, 0, EXPORT_CHANGED_MESSAGE);
+  return false;
+}
+
+// Decodes the export the one-thread way, from the file or the caller's bytes.
+bool decode_in_sequence(const ReportJob& job, const ExportSource& source, DecodedExport* decoded,
+                        std::string* encoding, std::string* err) {
+  return source.in_memory
+             ? decode_export_bytes(source.bytes, job.export_name, decoded, encoding, err)
+             : decode_export(job.export_path, job.export_name, decoded, encoding, err);
+}
+
 // False when the reading cannot start, memory for it included: the one-thread way then reads.
 bool start_reading(const ReportJob& job, const ExportSource& source, OverlappedExport* reading) {
   try {
@@ -141,12 +176,14 @@ bool start_reading(const ReportJob& job, const ExportSource& source, OverlappedE
 // leaves no file (early->stream null) and is made again the usual way. True only when the
 // guess is confirmed and every step succeeded: the probe's lines are then written out.
 // Otherwise nothing was written, and all that was built on the guess, temporary file included,
-// is gone once this returns.
+// is gone once this returns; *first holds the bytes the guess read, where it read them whole.
 bool draw_on_guess(const ReportJob& job, OverlappedExport* reading, std::string* out,
-                   ReportDocument* doc, std::string* encoding, AtomicFile* early) {
+                   ReportDocument* doc, std::string* encoding, AtomicFile* early,
+                   FirstRead* first) {
   try {
     DecodedExport decoded;
     if (!guess_decode(reading, job.export_name, &decoded)) return false;
+    note_first_read(decoded, first);
     std::string probe;
     std::string unused;
     const bool drawn = draw_from_text(std::move(decoded), job, &probe, doc, &unused);
@@ -171,21 +208,28 @@ bool draw_overlapped_writing(const ReportJob& job, const ExportSource& source, s
   if (!start_reading(job, source, &reading)) {
     return draw_in_sequence(job, source, out, doc, encoding, err);
   }
-  if (draw_on_guess(job, &reading, out, doc, encoding, early)) return true;
+  FirstRead first;
+  if (draw_on_guess(job, &reading, out, doc, encoding, early, &first)) return true;
   *doc = ReportDocument{};
   give_back_free_heap();
   // Whatever failed on the guess (its steps, or memory for them) is decided again the one-thread
-  // way, which either succeeds or gives the message the run gives.
+  // way, which either succeeds or gives the message the run gives. An attached export that
+  // failed on the guess because the file changed since must not be made into a report from
+  // its new bytes, which the reading would find once it starts again.
   DecodedExport decoded;
   switch (decode_without_guess(&reading, job.export_name, &decoded, encoding, err)) {
     case FallbackDecode::decoded:
-      return draw_from_text(std::move(decoded), job, out, doc, err);
+      return same_bytes_as_first_read(job, first, decoded, err) &&
+             draw_from_text(std::move(decoded), job, out, doc, err);
     case FallbackDecode::failed:
       return false;
     case FallbackDecode::start_again:
       break;
   }
-  return draw_in_sequence(job, source, out, doc, encoding, err);
+  decoded = DecodedExport{};
+  return decode_in_sequence(job, source, &decoded, encoding, err) &&
+         same_bytes_as_first_read(job, first, decoded, err) &&
+         draw_from_text(std::move(decoded), job, out, doc, err);
 }
 
 std::string_view report_kind_text(ReportKind kind) {
@@ -267,11 +311,8 @@ ReportJob report_job(const RunSettings& settings, const RunDates& dates) {
 bool draw_in_sequence(const ReportJob& job, const ExportSource& source, std::string* out,
                       ReportDocument* doc, std::string* encoding, std::string* err) {
   DecodedExport decoded;
-  const bool decodes =
-      source.in_memory
-          ? decode_export_bytes(source.bytes, job.export_name, &decoded, encoding, err)
-          : decode_export(job.export_path, job.export_name, &decoded, encoding, err);
-  return decodes && draw_from_text(std::move(decoded), job, out, doc, err);
+  return decode_in_sequence(job, source, &decoded, encoding, err) &&
+         draw_from_text(std::move(decoded), job, out, doc, err);
 }
 
 bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::string* out,

@@ -63,7 +63,8 @@ bool draw_in_sequence(const ReportJob& job, const ExportSource& source, std::str
 // The same, with the encoding detected on a second thread while this one decodes, reads and
 // draws on the likeliest encoding. The outcome (lines, document, encoding, message) is always
 // that of draw_in_sequence(): where the guess does not stand or its steps do not succeed, they
-// are dropped and the export is read the one-thread way, with the detector's answer.
+// are dropped and the export is read the one-thread way, with the detector's answer. A job that
+// attaches its export fails instead where that read finds other bytes than the first.
 bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::string* out,
                      ReportDocument* doc, std::string* encoding, std::string* err);
 

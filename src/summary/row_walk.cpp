@@ -113,6 +113,24 @@ static bool merge_row(ModuleTable* table, TextStore* store, const ExportRow& row
   return true;
 }
 
+// Notes the row's first count with a fraction, where the walk has noted none yet: such a
+// count is summed and divided without its fraction, which the report would not show.
+static void note_fraction(RowWalk* walk, const ExportRow& row, std::string_view export_name,
+                          std::size_t line) {
+  if (!walk->first_fraction.empty()) return;
+  for (const CountColumn& count : COUNT_COLUMNS) {
+    const CellValue& cell = row[count.column];
+    if (!drops_a_fraction(cell)) continue;
+    walk->first_fraction = located_error(
+        export_name, line,
+        count_place(count, row[MODULE_COLUMN], row[SRC_COLUMN]) +
+            " is not a whole number; the totals and coverages count it as " +
+            std::to_string(*to_integer(cell)),
+        cell_as_written(cell));
+    return;
+  }
+}
+
 bool walk_row(RowWalk* walk, TextStore* store, ExportRow* row, std::string_view export_name,
               std::size_t line, std::string* err) {
   if (row->size() < ROW_CELLS_NEEDED) {
@@ -122,6 +140,7 @@ bool walk_row(RowWalk* walk, TextStore* store, ExportRow* row, std::string_view 
                              std::to_string(row->size()));
     return false;
   }
+  note_fraction(walk, *row, export_name, line);
   if (row_has_x_mark(*row)) add_exclusion_row(&walk->exclusion_rows, store, *row);
   CellValue& module = (*row)[MODULE_COLUMN];
   // Rows without a module are never merged: each gets a made-up key of its own, which makes a

@@ -177,6 +177,36 @@ TEST(WalkRow, FailsWhereAMergeOrARowHasNoDefinedResult) {
   }
 }
 
+// The walk notes the first count with a fraction, in whatever column and row it stands, and
+// only that one; whole reals, text and marks are not noted.
+TEST(WalkRow, NotesTheFirstCountWithAFraction) {
+  const CellValue a = T("A"), ac = T("a.c"), f = T("f");
+  const struct {
+    const char* name;
+    std::vector<ExportRow> rows;
+    std::string note;
+  } cases[] = {
+      {"none", {export_row(f, ac, a, R(12.0), I(1), T("12.5"), T("X"))}, ""},
+      {"a later row, a later column",
+       {export_row(f, ac, a, R(12.0), I(1), I(1), I(1)),
+        export_row(f, T("b.c"), M(), I(1), I(1), R(-1.5), R(0.5))},
+       "export.csv:3: branch routes (column 7) of module \"\", source \"b.c\" is not a whole "
+       "number; the totals and coverages count it as -1, got \"-1.5\""},
+      {"the first of two, merged",
+       {export_row(f, ac, a, I(10), R(2.9), I(1), I(1)),
+        export_row(f, ac, a, R(7.25), I(1), I(1), I(1))},
+       "export.csv:2: passed test points (column 5) of module \"A\", source \"a.c\" is not a "
+       "whole number; the totals and coverages count it as 2, got \"2.9\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WalkResult result;
+    walk_all(c.rows, &result);
+    ASSERT_TRUE(result.ok) << result.err;
+    EXPECT_EQ(result.walk.first_fraction, c.note);
+  }
+}
+
 TEST(WalkRow, AFailedMergeLeavesTheRecordAsItWas) {
   WalkResult result;
   walk_all({export_row(T("f"), T("a.c"), T("A"), I(1), I(1), I(1), I(1)),

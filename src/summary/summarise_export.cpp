@@ -58,6 +58,7 @@ bool summarise_export(ExportTable* table, ReportKind kind, ExportSummary* summar
     return false;
   }
   summary->project = add_up_project(walk);
+  summary->project.fraction_dropped = walk.first_fraction;
   return true;
 }
 

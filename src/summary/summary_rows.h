@@ -30,9 +30,13 @@ struct ProjectTotals {
   std::array<CellValue, 6> shown{};
   // Why the totals have no defined value, naming the module, source, column and value: a count
   // that is neither a whole number nor "X", or a total beyond the 64-bit range. Empty when
-  // they have one. A module report fails on such a count; the other kinds show it as it stands
-  // and only their totals are undefined.
+  // they have one. A module report fails on such a count, and so does a source report that
+  // takes a coverage from it; where no figure is taken from it, it shows as it stands and only
+  // the totals are undefined.
   std::string undefined;
+  // Where a count is a real with a fraction, which the totals and coverages take without it,
+  // the note that says so of the first one, placed in the export; empty where none is.
+  std::string fraction_dropped;
 };
 
 // The totals of every record of both tables of `walk`.
