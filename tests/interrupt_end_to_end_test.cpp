@@ -58,7 +58,8 @@ pid_t start_covreport(const std::string& folder, const char* analysis = "2",
   setenv("SOURCE_DATE_EPOCH", "1797336000", 1);
   for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
   if (ignore_hangup) signal(SIGHUP, SIG_IGN);
-  execl(COVREPORT_BINARY, COVREPORT_BINARY, analysis, "s", "engine.zlcprj", static_cast<char*>(nullptr));
+  execl(COVREPORT_BINARY, COVREPORT_BINARY, analysis, "s", "engine.zlcprj",
+        static_cast<char*>(nullptr));
   _exit(127);
 }
 
