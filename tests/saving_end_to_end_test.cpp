@@ -60,6 +60,10 @@ bool is_partial(const std::string& name) {
   return name.find(".covreport-partial-") != std::string::npos;
 }
 
+// LeakSanitizer cannot work under a tracer and would fail every traced run of a sanitizer
+// build at its end.
+constexpr const char* NO_LEAK_CHECK = "detect_leaks=0";
+
 // How many times a clean run calls each system call of `names`, counted by strace.
 std::map<std::string, int> call_counts(const std::vector<std::string>& names) {
   TempFolder folder;
@@ -69,6 +73,7 @@ std::map<std::string, int> call_counts(const std::vector<std::string>& names) {
   for (const std::string& name : names) traced += (traced.empty() ? "" : ",") + name;
   CovreportRun run = export_run(folder.path, {"--json", "c.json"});
   run.launcher = {STRACE, "-f", "-qq", "-c", "-o", counts, "-e", "trace=" + traced, "--"};
+  run.environment.emplace_back("ASAN_OPTIONS", NO_LEAK_CHECK);
   const ProcessResult result = run_covreport(run);
   EXPECT_EQ(result.status, 0) << result.err;
   std::map<std::string, int> found;
@@ -100,6 +105,11 @@ bool strace_works() {
 // needed (its removal failed) and goes at the next run.
 TEST(Saving, EveryFailingCallLeavesBothEarlierFilesOrBothNewOnes) {
   if (!strace_works()) GTEST_SKIP() << "strace cannot trace here";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizer's runtime makes these calls too and cannot go on when one fails; the plain
+  // build's covreport makes the same calls of its own.
+  GTEST_SKIP() << "the sweep runs in the build without sanitizers";
+#endif
   const std::vector<std::string> calls = {"openat",   "write",  "pwrite64", "fsync",
                                           "linkat",   "link",   "rename",   "renameat2",
                                           "unlink",   "close",  "statfs",   "readlink",
@@ -115,6 +125,7 @@ TEST(Saving, EveryFailingCallLeavesBothEarlierFilesOrBothNewOnes) {
       CovreportRun run = export_run(folder.path, {"--json", "c.json"});
       run.launcher = {STRACE, "-f", "-qq", "-o", "/dev/null", "-e",
                       "inject=" + call + ":error=EIO:when=" + std::to_string(occurrence), "--"};
+      run.environment.emplace_back("ASAN_OPTIONS", NO_LEAK_CHECK);
       const ProcessResult result = run_covreport(run);
       const std::string report = read_file(folder.path + "/" + REPORT);
       const std::string json = read_file(folder.path + "/c.json");
@@ -132,8 +143,9 @@ TEST(Saving, EveryFailingCallLeavesBothEarlierFilesOrBothNewOnes) {
         }
       } else {
         ++failed_runs;
-        EXPECT_EQ(report, EARLIER_REPORT) << result.err;
-        EXPECT_EQ(json, EARLIER_JSON) << result.err;
+        // Compared as bytes, a report not printed.
+        EXPECT_TRUE(report == EARLIER_REPORT) << report.substr(0, 20) << ": " << result.err;
+        EXPECT_TRUE(json == EARLIER_JSON) << json.substr(0, 40) << ": " << result.err;
         EXPECT_EQ(folder.entries(), entries) << "a temporary file left by a failed run";
       }
     }
@@ -165,6 +177,7 @@ TEST(Saving, AnInterruptBetweenTheTwoRenamesWaitsForTheSecond) {
   if (tracer == 0) {
     if (chdir(folder.path.c_str()) != 0) _exit(127);
     setenv("SOURCE_DATE_EPOCH", "1797338096", 1);
+    setenv("ASAN_OPTIONS", NO_LEAK_CHECK, 1);
     execl(STRACE, STRACE, "-f", "-qq", "-o", "/dev/null", "-e",
           "inject=rename,renameat2:delay_exit=2000000:when=1", COVREPORT_BINARY, "--export",
           "engine.csv", "--json", "c.json", "0", "s", "engine.zlcprj",

@@ -24,6 +24,17 @@
 //                                once and the rest only once FILE exists (as the real tool may
 //                                write, so that another reader of the export can be caught
 //                                between the two)
+//   ZELCOV_STANDIN_BUSY=FILE     the analysis writes the stand-in's process number to FILE (a
+//                                line, put in place whole) and then stays busy until a signal
+//                                ends it, at most BUSY_LIMIT so that a stand-in a failed test
+//                                leaves behind ends by itself; each SIGINT, SIGTERM or SIGHUP
+//                                it gets is appended to FILE.signals ("signal 15") and ends it
+//                                by that signal. A signal it was started ignoring stays ignored.
+//   ZELCOV_STANDIN_BUSY_OUTLAST=1   the busy analysis records those signals and stays busy:
+//                                only SIGKILL (or TerminateProcess) ends it
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -44,6 +55,27 @@ namespace {
 
 constexpr int USAGE_STATUS = 64;
 constexpr int IO_STATUS = 74;
+
+// How long a busy analysis lasts when nothing ends it, and how often it looks for signals.
+constexpr auto BUSY_LIMIT = std::chrono::minutes(10);
+constexpr auto BUSY_STEP = std::chrono::milliseconds(5);
+
+// The signals a busy analysis records, and how many of each it has got (set by the handler,
+// which may only touch lock-free atomics; the busy loop writes them down).
+// Windows has no SIGHUP.
+constexpr int RECORDED_SIGNALS[] = {
+    SIGINT, SIGTERM,
+#ifdef SIGHUP
+    SIGHUP,
+#endif
+};
+std::atomic<int> signals_got[std::size(RECORDED_SIGNALS)];
+
+extern "C" void count_signal(int signal_number) {
+  for (std::size_t i = 0; i < std::size(RECORDED_SIGNALS); ++i) {
+    if (RECORDED_SIGNALS[i] == signal_number) signals_got[i].fetch_add(1);
+  }
+}
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -90,6 +122,41 @@ void write_in_two_pieces(std::ifstream& in, const std::string& gate, std::ofstre
   std::error_code error;
   while (!std::filesystem::exists(file_path(gate), error)) std::this_thread::sleep_for(GATE_POLL);
   out->write(bytes.data() + half, static_cast<std::streamsize>(bytes.size() - half));
+}
+
+// The busy analysis of ZELCOV_STANDIN_BUSY; returns only when nothing ended it in BUSY_LIMIT.
+int stay_busy(const std::string& pid_file) {
+  const bool outlast = environment("ZELCOV_STANDIN_BUSY_OUTLAST") == "1";
+  for (const int signal_number : RECORDED_SIGNALS) {
+    if (std::signal(signal_number, count_signal) == SIG_IGN) std::signal(signal_number, SIG_IGN);
+  }
+  // The handlers are in place before anyone can learn the process number and signal it.
+  {
+    std::ofstream out(file_path(pid_file + ".new"), std::ios::binary);
+    out << getpid() << "\n";
+  }
+  std::error_code error;
+  std::filesystem::rename(file_path(pid_file + ".new"), file_path(pid_file), error);
+  if (error) return IO_STATUS;
+  int recorded[std::size(RECORDED_SIGNALS)] = {};
+  const auto until = std::chrono::steady_clock::now() + BUSY_LIMIT;
+  while (std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(BUSY_STEP);
+    // Every signal that came is written down before the first of them ends the stand-in.
+    int ending = 0;
+    for (std::size_t i = 0; i < std::size(RECORDED_SIGNALS); ++i) {
+      const int got = signals_got[i].load();
+      if (got == recorded[i]) continue;
+      std::ofstream log(file_path(pid_file + ".signals"), std::ios::app | std::ios::binary);
+      for (; recorded[i] < got; ++recorded[i]) log << "signal " << RECORDED_SIGNALS[i] << "\n";
+      if (ending == 0) ending = RECORDED_SIGNALS[i];
+    }
+    if (ending != 0 && !outlast) {
+      std::signal(ending, SIG_DFL);
+      std::raise(ending);
+    }
+  }
+  return 0;
 }
 
 int write_export(const std::string& name) {
@@ -155,5 +222,7 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   if (injected_failure(analyze ? "analyze" : "export", &status)) return status;
+  const std::string busy = environment("ZELCOV_STANDIN_BUSY");
+  if (analyze && !busy.empty()) return stay_busy(busy);
   return analyze ? 0 : write_export(args[2]);
 }

@@ -21,5 +21,9 @@ enum class ProgramFailure : std::uint8_t { none, start, wait };
 // it to end. True with *end filled once it has ended, whatever its status; otherwise false with
 // *failure saying which step failed and *why the reason ("not found on the PATH", "not
 // executable", or the system's own).
+// The program does not outlive an interrupt of the caller. On Linux SIGINT, SIGTERM and SIGHUP
+// that come meanwhile are passed on to it (a second one kills it), and once it has ended each
+// is raised again for the caller's own handling; a signal the caller ignores stays ignored. On
+// Windows it runs in a job that ends with the caller, however the caller ends.
 bool run_program(const std::string& program, const std::vector<std::string>& args,
                  ProgramEnd* end, ProgramFailure* failure, std::string* why);

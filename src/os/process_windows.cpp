@@ -41,6 +41,38 @@ bool find_on_path(const std::wstring& program, std::wstring* found) {
   return false;
 }
 
+// A job whose processes end when its last handle closes: the program runs in it, and covreport
+// holds the only handle (not inherited), so that covreport ending in any way (Ctrl+C, closing
+// the console, the task manager's End task) ends the program and what it started. Null where
+// the system gives none; the program then runs as any child does.
+HANDLE job_ending_with_covreport() {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  // A program that starts one of its own outside any job (CREATE_BREAKAWAY_FROM_JOB) may still
+  // do so, as it could before covreport had a job: refused, its start would fail.
+  limits.BasicLimitInformation.LimitFlags =
+      JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    CloseHandle(job);
+    return nullptr;
+  }
+  return job;
+}
+
+// Closes the job. Once its program has ended by itself, what the program started and left
+// running is its own affair, as on Linux: the job lets go of it rather than ending it.
+void close_job(HANDLE job, bool program_ended) {
+  if (job == nullptr) return;
+  if (!program_ended) {
+    CloseHandle(job);
+    return;
+  }
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  CloseHandle(job);
+}
+
 }  // namespace
 
 bool run_program(const std::string& program, const std::vector<std::string>& args,
@@ -66,13 +98,33 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
-                      nullptr, nullptr, &startup, &process)) {
+  // Started suspended, so that it runs no instruction outside the job.
+  if (!CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                      CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
     const DWORD error = GetLastError();
     *failure = ProgramFailure::start;
     *why = error == ERROR_BAD_EXE_FORMAT || error == ERROR_ACCESS_DENIED
                ? "not executable"
                : system_error_text(error);
+    return false;
+  }
+  HANDLE job = job_ending_with_covreport();
+  // Before Windows 8 a process already in a job (covreport started by a build service that
+  // puts its jobs in one) cannot join another: the program then runs in covreport's job, as
+  // it did before covreport had one of its own.
+  if (job != nullptr && !AssignProcessToJobObject(job, process.hProcess)) {
+    CloseHandle(job);
+    job = nullptr;
+  }
+  if (ResumeThread(process.hThread) == static_cast<DWORD>(-1)) {
+    const DWORD error = GetLastError();
+    TerminateProcess(process.hProcess, error);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (job != nullptr) CloseHandle(job);
+    *failure = ProgramFailure::start;
+    *why = system_error_text(error);
     return false;
   }
   CloseHandle(process.hThread);
@@ -81,6 +133,7 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
                       GetExitCodeProcess(process.hProcess, &code);
   const DWORD error = GetLastError();
   CloseHandle(process.hProcess);
+  close_job(job, waited);
   if (!waited) {
     *failure = ProgramFailure::wait;
     *why = system_error_text(error);
