@@ -247,6 +247,18 @@ TEST(Saving, ASummaryGoesIntoAPipeOrADeviceAndNeverReplacesOne) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, from_fifo);
   }
+  // With the coverage tool's own progress on standard output too, had it not gone elsewhere.
+  CovreportRun with_tool;
+  with_tool.args = {"--json", "-", "0", "s", "engine.zlcprj"};
+  with_tool.working_folder = folder.path;
+  with_tool.environment = {{"SOURCE_DATE_EPOCH", "1797338096"},
+                           {"ZELCOV_STANDIN_EXPORT", folder.path + "/engine.csv"},
+                           {"ZELCOV_STANDIN_SAY", "ZelcovCmd at work"}};
+  const ProcessResult beside_tool = run_covreport(with_tool);
+  EXPECT_EQ(beside_tool.status, 0) << beside_tool.err;
+  EXPECT_EQ(beside_tool.out, from_fifo);
+  EXPECT_EQ(beside_tool.err,
+            "all解析\nZelcovCmd at work\nエクスポート\nZelcovCmd at work\n");
   if (may_make_devices) {
     const ProcessResult result = run_covreport(export_run(folder.path, {"--json", "null"}));
     EXPECT_EQ(result.status, 0) << result.err;

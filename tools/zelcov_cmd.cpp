@@ -24,6 +24,8 @@
 //                                once and the rest only once FILE exists (as the real tool may
 //                                write, so that another reader of the export can be caught
 //                                between the two)
+//   ZELCOV_STANDIN_SAY=TEXT      write TEXT and a line feed to standard output at each
+//                                invocation, as the real tool reports its progress
 //   ZELCOV_STANDIN_BUSY=FILE     the analysis writes the stand-in's process number to FILE (a
 //                                line, put in place whole) and then stays busy until a signal
 //                                ends it, at most BUSY_LIMIT so that a stand-in a failed test
@@ -219,6 +221,9 @@ int main(int argc, char** argv) {
     std::cerr << "usage: ZelcovCmd -analyze all|multiple\n"
                  "       ZelcovCmd -export coverage FILE\n";
     return USAGE_STATUS;
+  }
+  if (const std::string say = environment("ZELCOV_STANDIN_SAY"); !say.empty()) {
+    std::cout << say << "\n" << std::flush;
   }
   int status = 0;
   if (injected_failure(analyze ? "analyze" : "export", &status)) return status;

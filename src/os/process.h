@@ -25,5 +25,8 @@ enum class ProgramFailure : std::uint8_t { none, start, wait };
 // that come meanwhile are passed on to it (a second one kills it), and once it has ended each
 // is raised again for the caller's own handling; a signal the caller ignores stays ignored. On
 // Windows it runs in a job that ends with the caller, however the caller ends.
+// With `output_to_error`, the program's standard output is the caller's standard error, for a
+// caller whose own standard output carries data.
 bool run_program(const std::string& program, const std::vector<std::string>& args,
-                 ProgramEnd* end, ProgramFailure* failure, std::string* why);
+                 bool output_to_error, ProgramEnd* end, ProgramFailure* failure,
+                 std::string* why);

@@ -58,7 +58,7 @@ void hold_signals(Forwarding* forwarding) {
 
 // Starts the program with the caller's mask and the signals' default actions, not with the
 // mask held here nor the caller's handlers; 0 or the error.
-int spawn_program(const Forwarding& forwarding, char** argv, pid_t* pid) {
+int spawn_program(const Forwarding& forwarding, char** argv, bool output_to_error, pid_t* pid) {
   sigset_t defaults;
   sigemptyset(&defaults);
   for (std::size_t i = 0; i < FORWARDED_COUNT; ++i) {
@@ -72,7 +72,15 @@ int spawn_program(const Forwarding& forwarding, char** argv, pid_t* pid) {
   if (error == 0) {
     error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   }
-  if (error == 0) error = posix_spawnp(pid, argv[0], nullptr, &attributes, argv, environ);
+  posix_spawn_file_actions_t actions;
+  if (error == 0) error = posix_spawn_file_actions_init(&actions);
+  if (error != 0) {
+    posix_spawnattr_destroy(&attributes);
+    return error;
+  }
+  if (output_to_error) error = posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+  if (error == 0) error = posix_spawnp(pid, argv[0], &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   return error;
 }
@@ -132,7 +140,8 @@ bool wait_for_end(pid_t pid) {
 }  // namespace
 
 bool run_program(const std::string& program, const std::vector<std::string>& args,
-                 ProgramEnd* end, ProgramFailure* failure, std::string* why) {
+                 bool output_to_error, ProgramEnd* end, ProgramFailure* failure,
+                 std::string* why) {
   std::vector<std::string> argv_text;
   argv_text.push_back(program);
   argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -143,7 +152,7 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
   Forwarding forwarding;
   hold_signals(&forwarding);
   pid_t pid = 0;
-  const int spawn_error = spawn_program(forwarding, argv.data(), &pid);
+  const int spawn_error = spawn_program(forwarding, argv.data(), output_to_error, &pid);
   if (spawn_error != 0) {
     pthread_sigmask(SIG_SETMASK, &forwarding.caller_mask, nullptr);
     *failure = ProgramFailure::start;

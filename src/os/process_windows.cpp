@@ -76,7 +76,8 @@ void close_job(HANDLE job, bool program_ended) {
 }  // namespace
 
 bool run_program(const std::string& program, const std::vector<std::string>& args,
-                 ProgramEnd* end, ProgramFailure* failure, std::string* why) {
+                 bool output_to_error, ProgramEnd* end, ProgramFailure* failure,
+                 std::string* why) {
   const std::wstring wide_program = utf16_from_utf8(program);
   std::wstring executable;
   if (!find_on_path(wide_program, &executable)) {
@@ -95,7 +96,7 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(output_to_error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
   // Started suspended, so that it runs no instruction outside the job.

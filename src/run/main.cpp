@@ -92,13 +92,17 @@ int run(const std::vector<std::string>& args) {
   FolderLock export_folder;
   take_export_turn(planned.export_path, &export_folder);
   if (!line.plan.announcement.empty()) progress(settings, line.plan.announcement);
+  const bool json_to_output = progress_stream(settings) == ConsoleStream::error;
   if (settings.export_file.empty()) {
     if (settings.analysis != AnalysisKind::none) {
       const char* kind = settings.analysis == AnalysisKind::multiple ? "multiple" : "all";
-      if (!run_coverage_tool({"-analyze", kind}, &err)) return fail(ExitStatus::tool_failed, err);
+      if (!run_coverage_tool({"-analyze", kind}, json_to_output, &err)) {
+        return fail(ExitStatus::tool_failed, err);
+      }
     }
     progress(settings, EXPORT_MESSAGE);
-    if (!run_coverage_tool({"-export", "coverage", settings.export_csv_name}, &err)) {
+    if (!run_coverage_tool({"-export", "coverage", settings.export_csv_name}, json_to_output,
+                           &err)) {
       return fail(ExitStatus::tool_failed, err);
     }
     // The clock is read only after the tool has finished: an analysis that runs past midnight

@@ -13,11 +13,12 @@ std::string invocation_text(const std::vector<std::string>& args) {
 
 }  // namespace
 
-bool run_coverage_tool(const std::vector<std::string>& args, std::string* err) {
+bool run_coverage_tool(const std::vector<std::string>& args, bool output_to_error,
+                       std::string* err) {
   ProgramEnd end;
   ProgramFailure failure = ProgramFailure::none;
   std::string why;
-  if (!run_program(std::string(COVERAGE_TOOL), args, &end, &failure, &why)) {
+  if (!run_program(std::string(COVERAGE_TOOL), args, output_to_error, &end, &failure, &why)) {
     *err = invocation_text(args) +
            (failure == ProgramFailure::start ? ": cannot start the coverage tool: "
                                              : ": cannot wait for the coverage tool: ") +
