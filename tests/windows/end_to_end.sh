@@ -3,7 +3,8 @@
 # Windows stand-in (a Windows program under Wine cannot see a Linux child's exit code):
 # Japanese arguments and file names, the coverage tool found through PATH and never in the
 # working folder, a crash code, a previous report or summary held open by another program,
-# --json and --attach-export with Windows paths and Japanese names, a folder the
+# --json to standard output, into NUL and refused for a folder, --json and --attach-export
+# with Windows paths and Japanese names, a folder the
 # report cannot be written in, a full disk, a run killed while writing, two runs taking turns in
 # one folder, and paths longer than 260 characters. (The end-to-end tests both builds share run
 # under Wine through ctest.)
@@ -127,6 +128,36 @@ kill "$holder" 2>/dev/null || true
 wait "$holder" 2>/dev/null || true
 holder=""
 echo "held summary: done"
+
+# --json - writes the JSON to standard output alone, the progress lines and the tool's own on
+# standard error; NUL is written into, never replaced; a folder's name is refused before the
+# tool starts, the earlier report kept.
+case_folder=$work/json-streams
+mkdir -p "$case_folder"
+(export ZELCOV_STANDIN_SAY="ZelcovCmd at work"
+ run_covreport "$case_folder" "$standin_folder" --json - 0 s sample.zlcprj
+ echo "$status" > "$case_folder/status")
+status=$(cat "$case_folder/status")
+[ "$status" -eq 0 ] || fail_case json-streams "to standard output: status $status"
+head -c 40 "$case_folder/out.txt" | grep -q '"format": "covreport summary"' ||
+  fail_case json-streams "standard output: $(head -c 80 "$case_folder/out.txt")"
+tail -c 2 "$case_folder/out.txt" | grep -q '}' || fail_case json-streams "the JSON is cut short"
+grep -q 'ZelcovCmd at work' "$case_folder/out.txt" && fail_case json-streams "the tool's line on standard output"
+grep -q 'エクスポート' "$case_folder/err.txt" || fail_case json-streams "progress not on standard error"
+run_covreport "$case_folder" "$standin_folder" --json NUL 2 s sample.zlcprj
+[ "$status" -eq 0 ] || fail_case json-streams "into NUL: status $status: $(cat "$case_folder/err.txt")"
+report=$(cd "$case_folder" && ls -- *.pdf)
+printf 'an older report' > "$case_folder/$report"
+mkdir -p "$case_folder/taken"
+run_covreport "$case_folder" "$standin_folder" --json taken 2 s sample.zlcprj
+[ "$status" -eq 1 ] || fail_case json-streams "a folder: status $status"
+grep -qxF "covreport: error: taken: cannot write the summary: it is a folder" "$case_folder/err.txt" ||
+  fail_case json-streams "a folder: $(cat "$case_folder/err.txt")"
+[ "$(cat "$case_folder/$report")" = "an older report" ] || fail_case json-streams "the old report changed"
+[ "$(ls "$case_folder" | LC_ALL=C sort | tr '\n' ' ')" = \
+  "$(printf '%s\n' "$report" err.txt out.txt sample.csv status taken | LC_ALL=C sort | tr '\n' ' ')" ] ||
+  fail_case json-streams "the folder holds: $(ls "$case_folder" | tr '\n' ' ')"
+echo "summary into a stream: done"
 
 # Japanese names and Windows paths for the options: a summary by an absolute path with
 # backslashes, and the export attached under its Japanese name, both read back on Linux.
