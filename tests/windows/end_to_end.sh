@@ -4,10 +4,9 @@
 # Japanese arguments and file names, the coverage tool found through PATH and never in the
 # working folder, a crash code, a previous report or summary held open by another program,
 # --json to standard output, into NUL and refused for a folder, --json and --attach-export
-# with Windows paths and Japanese names, a folder the
-# report cannot be written in, a full disk, a run killed while writing, two runs taking turns in
-# one folder, and paths longer than 260 characters. (The end-to-end tests both builds share run
-# under Wine through ctest.)
+# with Windows paths and Japanese names, a folder the report cannot be written in, a full disk,
+# a run killed while writing, two runs taking turns in one folder, and paths longer than 260
+# characters. (The end-to-end tests both builds share run under Wine through ctest.)
 #
 # usage: tests/windows/end_to_end.sh [WINDOWS_BUILD]     (default build-windows)
 set -euo pipefail
