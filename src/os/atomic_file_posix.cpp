@@ -1,5 +1,6 @@
 #include "os/atomic_file.h"
 #include "os/atomic_file_posix.h"
+#include "os/atomic_file_steps.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -84,16 +85,6 @@ extern "C" void remove_and_end(int signal_number) {
     return;
   }
   remove_and_end_now(signal_number);
-}
-
-// Holds interrupts until release_interrupts(), which acts on one that came meanwhile.
-void hold_interrupts() { names_changing.store(true); }
-
-void release_interrupts() {
-  names_changing.store(false);
-  if (const int signal_number = held_signal.exchange(0); signal_number != 0) {
-    remove_and_end_now(signal_number);
-  }
 }
 
 std::string system_reason(int error) { return std::strerror(error); }
@@ -319,10 +310,9 @@ bool write_into_stream(const AtomicFile& file, std::string* why) {
   return copied;
 }
 
-// Flushes the temporary file to disk and closes it under a name of its own, so that only the
-// rename is left; a stream's file is written into its stream instead. On failure the temporary
-// file is removed.
-bool ready_file(AtomicFile* file, std::string* why) {
+}  // namespace
+
+bool ready_atomic_file(AtomicFile* file, std::string* why) {
   std::string failure;
   if (std::fflush(file->stream) != 0 || std::ferror(file->stream) != 0 ||
       (!file->into_stream && fsync(fileno(file->stream)) != 0)) {
@@ -363,12 +353,7 @@ bool ready_file(AtomicFile* file, std::string* why) {
   return true;
 }
 
-// A file put in place while others of its commit are still to follow: where its final name's
-// earlier file is kept meanwhile, under a temporary name, or empty where the name held nothing.
-struct PlacedFile {
-  std::string final_path;
-  std::string earlier_path;
-};
+namespace {
 
 // Gives the ready temporary file its final name and keeps the earlier file of that name under
 // *earlier_path, so that it can be put back. The kernel swaps the two names at once where the
@@ -425,8 +410,30 @@ bool place_keeping_earlier(AtomicFile* file, std::string* earlier_path, int* err
   return true;
 }
 
-// Puts back what a placed file's name held before.
-void put_back(const PlacedFile& placed) {
+}  // namespace
+
+bool place_atomic_file(AtomicFile* file, bool keep_earlier, PlacedFile* placed,
+                       std::string* why) {
+  placed->final_path = file->final_path;
+  placed->earlier_path.clear();
+  int error = 0;
+  if (keep_earlier) {
+    if (!place_keeping_earlier(file, &placed->earlier_path, &error)) {
+      *why = system_reason(error);
+      return false;
+    }
+    return true;
+  }
+  if (rename(file->temp_path.c_str(), file->final_path.c_str()) != 0) {
+    *why = system_reason(errno);
+    return false;
+  }
+  keep_on_interrupt(file->temp_path);
+  file->temp_path.clear();
+  return true;
+}
+
+void put_back_earlier_file(const PlacedFile& placed) {
   if (placed.earlier_path.empty()) {
     unlink(placed.final_path.c_str());
     return;
@@ -435,50 +442,20 @@ void put_back(const PlacedFile& placed) {
   keep_on_interrupt(placed.earlier_path);
 }
 
-// Removes the earlier file a placed file kept, once its commit stands.
-void forget_earlier(const PlacedFile& placed) {
+void let_go_of_earlier_file(const PlacedFile& placed) {
   if (placed.earlier_path.empty()) return;
   unlink(placed.earlier_path.c_str());
   keep_on_interrupt(placed.earlier_path);
 }
 
-// Gives each ready file its final name, the earlier files kept until the last is in place; on a
-// failure, those placed are undone in reverse order. *failed is the index that failed.
-bool place_all(std::span<AtomicFile* const> files, std::size_t* failed, std::string* why) {
-  std::vector<PlacedFile> placed;
-  std::size_t last_file = files.size();
-  for (std::size_t index = 0; index < files.size(); ++index) {
-    if (!files[index]->into_stream) last_file = index;
-  }
-  for (std::size_t index = 0; index < files.size(); ++index) {
-    AtomicFile* file = files[index];
-    if (file->into_stream) continue;
-    int error = 0;
-    bool in_place = false;
-    std::string earlier;
-    if (index == last_file) {
-      in_place = rename(file->temp_path.c_str(), file->final_path.c_str()) == 0;
-      error = errno;
-      if (in_place) {
-        keep_on_interrupt(file->temp_path);
-        file->temp_path.clear();
-      }
-    } else {
-      in_place = place_keeping_earlier(file, &earlier, &error);
-    }
-    if (!in_place) {
-      for (auto undone = placed.rbegin(); undone != placed.rend(); ++undone) put_back(*undone);
-      *failed = index;
-      *why = system_reason(error);
-      return false;
-    }
-    placed.push_back(PlacedFile{file->final_path, earlier});
-  }
-  for (const PlacedFile& done : placed) forget_earlier(done);
-  return true;
-}
+void hold_interrupts() { names_changing.store(true); }
 
-}  // namespace
+void release_interrupts() {
+  names_changing.store(false);
+  if (const int signal_number = held_signal.exchange(0); signal_number != 0) {
+    remove_and_end_now(signal_number);
+  }
+}
 
 DestinationKind destination_kind(const std::string& path) {
   if (path == STANDARD_OUTPUT_NAME) return DestinationKind::stream;
@@ -523,29 +500,6 @@ bool open_atomic_stream(const std::string& stream_path, const std::string& besid
   file->final_path = stream_path;
   file->into_stream = true;
   return true;
-}
-
-bool commit_atomic_files(std::span<AtomicFile* const> files, std::size_t* failed,
-                         std::string* why) {
-  // Streams are written once every file is on disk, and before any file takes its name.
-  for (const bool streams : {false, true}) {
-    for (std::size_t index = 0; index < files.size(); ++index) {
-      if (files[index]->into_stream != streams || ready_file(files[index], why)) continue;
-      *failed = index;
-      for (AtomicFile* file : files) discard_atomic_file(file);
-      return false;
-    }
-  }
-  hold_interrupts();
-  const bool placed = place_all(files, failed, why);
-  for (AtomicFile* file : files) discard_atomic_file(file);
-  release_interrupts();
-  return placed;
-}
-
-bool commit_atomic_file(AtomicFile* file, std::string* why) {
-  std::size_t failed = 0;
-  return commit_atomic_files(std::span<AtomicFile* const>(&file, 1), &failed, why);
 }
 
 void discard_atomic_file(AtomicFile* file) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "os/atomic_file_steps.h"
 #include "os/windows_text.h"
 
 namespace {
@@ -220,10 +221,10 @@ bool write_into_stream(const AtomicFile& file, std::string* why) {
   return copied;
 }
 
-// Flushes the temporary file to disk, clears its mark for deletion and closes it, so that only
-// the rename is left; a stream's file is written into its stream instead. On failure the
-// temporary file is removed.
-bool ready_file(AtomicFile* file, std::string* why) {
+}  // namespace
+
+// The mark for deletion is cleared before the file is closed.
+bool ready_atomic_file(AtomicFile* file, std::string* why) {
   std::string failure;
   if (std::fflush(file->stream) != 0 || std::ferror(file->stream) != 0) {
     // A writer's own last flush may ignore a failed write, a full disk among them (QPDF's
@@ -251,17 +252,12 @@ bool ready_file(AtomicFile* file, std::string* why) {
   return true;
 }
 
+namespace {
+
 bool move_file(const std::string& from, const std::string& to, bool replace) {
   return MoveFileExW(file_call_path(from).c_str(), file_call_path(to).c_str(),
                      MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0)) != 0;
 }
-
-// A file put in place while others of its commit are still to follow: where the earlier file
-// of its final name is kept meanwhile, or empty where the name held nothing.
-struct PlacedFile {
-  std::string final_path;
-  std::string earlier_path;
-};
 
 // Gives the ready temporary file its final name and keeps the earlier file of that name under
 // *earlier_path, so that it can be put back: a second name for the earlier file first, where
@@ -304,53 +300,6 @@ bool place_keeping_earlier(AtomicFile* file, std::string* earlier_path, DWORD* e
   return true;
 }
 
-void put_back(const PlacedFile& placed) {
-  if (placed.earlier_path.empty()) {
-    DeleteFileW(file_call_path(placed.final_path).c_str());
-  } else {
-    move_file(placed.earlier_path, placed.final_path, true);
-  }
-}
-
-// Gives each ready file its final name, the earlier files kept until the last is in place; on a
-// failure, those placed are undone in reverse order. *failed is the index that failed.
-bool place_all(std::span<AtomicFile* const> files, std::size_t* failed, std::string* why) {
-  std::vector<PlacedFile> placed;
-  std::size_t last_file = files.size();
-  for (std::size_t index = 0; index < files.size(); ++index) {
-    if (!files[index]->into_stream) last_file = index;
-  }
-  for (std::size_t index = 0; index < files.size(); ++index) {
-    AtomicFile* file = files[index];
-    if (file->into_stream) continue;
-    DWORD error = 0;
-    std::string earlier;
-    bool in_place = false;
-    if (index == last_file) {
-      in_place = move_file(file->temp_path, file->final_path, true);
-      if (in_place) {
-        file->temp_path.clear();
-      } else {
-        error = GetLastError();
-        file->final_file_in_use = held_by_another_program(error, file->final_path);
-      }
-    } else {
-      in_place = place_keeping_earlier(file, &earlier, &error);
-    }
-    if (!in_place) {
-      for (auto undone = placed.rbegin(); undone != placed.rend(); ++undone) put_back(*undone);
-      *failed = index;
-      *why = system_error_text(error);
-      return false;
-    }
-    placed.push_back(PlacedFile{file->final_path, earlier});
-  }
-  for (const PlacedFile& done : placed) {
-    if (!done.earlier_path.empty()) DeleteFileW(file_call_path(done.earlier_path).c_str());
-  }
-  return true;
-}
-
 // The names Windows keeps for its devices in every folder, whatever follows a dot.
 constexpr const char* DEVICE_NAMES[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
 
@@ -368,6 +317,44 @@ bool names_device(const std::string& path) {
 }
 
 }  // namespace
+
+bool place_atomic_file(AtomicFile* file, bool keep_earlier, PlacedFile* placed,
+                       std::string* why) {
+  placed->final_path = file->final_path;
+  placed->earlier_path.clear();
+  DWORD error = 0;
+  if (keep_earlier) {
+    if (!place_keeping_earlier(file, &placed->earlier_path, &error)) {
+      *why = system_error_text(error);
+      return false;
+    }
+    return true;
+  }
+  if (!move_file(file->temp_path, file->final_path, true)) {
+    error = GetLastError();
+    file->final_file_in_use = held_by_another_program(error, file->final_path);
+    *why = system_error_text(error);
+    return false;
+  }
+  file->temp_path.clear();
+  return true;
+}
+
+void put_back_earlier_file(const PlacedFile& placed) {
+  if (placed.earlier_path.empty()) {
+    DeleteFileW(file_call_path(placed.final_path).c_str());
+  } else {
+    move_file(placed.earlier_path, placed.final_path, true);
+  }
+}
+
+void let_go_of_earlier_file(const PlacedFile& placed) {
+  if (!placed.earlier_path.empty()) DeleteFileW(file_call_path(placed.earlier_path).c_str());
+}
+
+void hold_interrupts() { names_changing.store(true); }
+
+void release_interrupts() { names_changing.store(false); }
 
 DestinationKind destination_kind(const std::string& path) {
   if (path == STANDARD_OUTPUT_NAME || names_device(path)) return DestinationKind::stream;
@@ -394,29 +381,6 @@ bool open_atomic_stream(const std::string& stream_path, const std::string& besid
   file->final_path = stream_path;
   file->into_stream = true;
   return true;
-}
-
-bool commit_atomic_files(std::span<AtomicFile* const> files, std::size_t* failed,
-                         std::string* why) {
-  // Streams are written once every file is on disk, and before any file takes its name.
-  for (const bool streams : {false, true}) {
-    for (std::size_t index = 0; index < files.size(); ++index) {
-      if (files[index]->into_stream != streams || ready_file(files[index], why)) continue;
-      *failed = index;
-      for (AtomicFile* file : files) discard_atomic_file(file);
-      return false;
-    }
-  }
-  names_changing.store(true);
-  const bool placed = place_all(files, failed, why);
-  for (AtomicFile* file : files) discard_atomic_file(file);
-  names_changing.store(false);
-  return placed;
-}
-
-bool commit_atomic_file(AtomicFile* file, std::string* why) {
-  std::size_t failed = 0;
-  return commit_atomic_files(std::span<AtomicFile* const>(&file, 1), &failed, why);
 }
 
 void discard_atomic_file(AtomicFile* file) {
