@@ -43,7 +43,8 @@ inline constexpr OptionSpec OPTIONS[] = {
      "the same for the branch coverage (C1)"},
     {"--json", "FILE",
      "once the report is written, write its figures and what it was made from to FILE as JSON"
-     " (UTF-8), the same way: a run that fails leaves neither"},
+     " (UTF-8), the same way: a run that fails leaves the earlier report and FILE as they were;"
+     " \"-\" is standard output"},
     {"--attach-export", "",
      "carry the export's exact bytes inside the report, as an embedded file that is its"
      " source"},
