@@ -55,8 +55,12 @@ std::string info_of(const SummaryExpectation& expected, const std::string& key) 
 // and `number_allowed`, a string otherwise.
 void require_printed_figure(const Json& value, const std::string& printed, bool number_allowed,
                             std::string_view what) {
-  const bool spells_number = !printed.empty() && printed.front() > ' ' &&
-                             printed.back() > ' ' && parsed(printed).is_number();
+  // The parser would also take white space and a byte order mark around the number, and it
+  // ends its input at a NUL byte.
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const bool spells_number = !printed.empty() && printed.find('\0') == std::string::npos &&
+                             (printed.front() == '-' || digit(printed.front())) &&
+                             digit(printed.back()) && parsed(printed).is_number();
   if (number_allowed && spells_number) {
     fuzz_require(value.is_number() && value == parsed(printed),
                  std::string(what) + " is " + value.dump() + " where the report prints " +
@@ -253,12 +257,14 @@ void require_sound_summary_json(const std::string& json, const SummaryExpectatio
   const Json& summary = doc["summary"];
   const Json& exclusions = doc["exclusions"];
   const ExportSummary& from = *expected.summary;
-  fuzz_require(summary.is_array() && summary.size() == summary_row_count(from, expected.kind),
+  const std::size_t rows = summary_row_count(from, expected.kind);
+  const std::size_t exclusion_rows = row_count(from.walk.exclusion_rows);
+  fuzz_require(summary.is_array() && summary.size() == rows,
                "the summary has " + std::to_string(summary.size()) + " rows, the report " +
-                   std::to_string(summary_row_count(from, expected.kind)));
-  fuzz_require(exclusions.is_array() && exclusions.size() == row_count(from.walk.exclusion_rows),
-               "the summary has " + std::to_string(exclusions.size()) + " exclusion rows, the report " +
-                   std::to_string(row_count(from.walk.exclusion_rows)));
+                   std::to_string(rows));
+  fuzz_require(exclusions.is_array() && exclusions.size() == exclusion_rows,
+               "the summary has " + std::to_string(exclusions.size()) +
+                   " exclusion rows, the report " + std::to_string(exclusion_rows));
   if (expected.kind == ReportKind::source) {
     require_source_rows(summary, from.walk);
   } else {
