@@ -71,8 +71,8 @@ TEST(SummaryJson, CountsReadAsTextByWhatTheySpell) {
   for (const auto& c : cases) {
     ExportSummary summary;
     summary.walk.exclusion_rows.width = 7;
-    summary.walk.exclusion_rows.cells = {text_cell("M"),    text_cell("a.c"),  text_cell("f"),
-                                         text_cell(c.text), text_cell("X"),    integer_cell(1),
+    summary.walk.exclusion_rows.cells = {text_cell("M"), text_cell("a.c"), text_cell("f"),
+                                         text_cell(c.text), text_cell("X"), integer_cell(1),
                                          integer_cell(1)};
     std::string json;
     ASSERT_TRUE(write_summary_json(ReportProvenance{}, "r.pdf", ReportKind::exclusions_only,
