@@ -7,7 +7,7 @@
 // to the summary; where the export is attached, its bytes read back from the PDF are the input.
 //
 // The summary goes to the temporary file the run writes it to, and the attachment is read from
-// a file, as in a run: both live in a folder of the fuzzer's own, which goes when it ends.
+// a file, as in a run: both in a folder of the input's own.
 #include <fcntl.h>
 #include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDF.hh>
@@ -49,37 +49,31 @@ constexpr const char* REPORT_KINDS[] = {"m", "s", "x"};
 constexpr std::int64_t EXPORT_MODIFIED_SECONDS = 1797338096;
 constexpr const char* EXPORT_MODIFIED_PDF_DATE = "D:20261215213456+09'00'";
 
-// The fuzzer's folder, made on the first input and removed at exit.
-std::string& fuzz_folder() {
-  static std::string folder;
-  return folder;
-}
-
-std::string export_path() { return fuzz_folder() + "/" + EXPORT_NAME; }
-
-void remove_fuzz_folder() {
-  unlink(export_path().c_str());
-  rmdir(fuzz_folder().c_str());
-}
-
-void make_fuzz_folder() {
-  if (!fuzz_folder().empty()) return;
+// A folder of each input's own, removed once the input is checked: a failed check ends the
+// process at once, and leaves no more than the folder of the input that failed.
+std::string make_input_folder() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
                         "/covreport-pipeline-fuzz-XXXXXX";
-  fuzz_require(mkdtemp(pattern.data()) != nullptr, "cannot make the fuzzer's folder");
-  fuzz_folder() = pattern;
-  std::atexit(remove_fuzz_folder);
+  fuzz_require(mkdtemp(pattern.data()) != nullptr, "cannot make the input's folder");
+  return pattern;
+}
+
+std::string export_path(const std::string& folder) { return folder + "/" + EXPORT_NAME; }
+
+void remove_input_folder(const std::string& folder) {
+  unlink(export_path(folder).c_str());
+  rmdir(folder.c_str());
 }
 
 // Writes the input where the attachment is read from, dated EXPORT_MODIFIED_SECONDS.
-void write_export_file(std::string_view bytes) {
-  std::ofstream file(export_path(), std::ios::binary | std::ios::trunc);
+void write_export_file(const std::string& path, std::string_view bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
   fuzz_require(file.good(), "cannot write the export for the attachment");
   const timespec times[2] = {{EXPORT_MODIFIED_SECONDS, 0}, {EXPORT_MODIFIED_SECONDS, 0}};
-  fuzz_require(utimensat(AT_FDCWD, export_path().c_str(), times, 0) == 0,
+  fuzz_require(utimensat(AT_FDCWD, path.c_str(), times, 0) == 0,
                "cannot date the export for the attachment");
 }
 
@@ -169,23 +163,22 @@ PathOutcome run_path(ReportJob job, std::string_view bytes, bool overlapped) {
   return outcome;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  make_fuzz_folder();
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+// Runs both paths on `bytes` with the summary and the attachment in `folder`, and checks all
+// they made.
+void check_input(std::string_view bytes, const std::string& folder) {
+  const std::size_t size = bytes.size();
   RunSettings settings;
   settings.report_kind = report_kind_from_argument(REPORT_KINDS[size % 3]);
   settings.project_file_name = "engine.zlcprj";
   settings.export_csv_name = EXPORT_NAME;
-  settings.json_file = fuzz_folder() + "/" + JSON_NAME;
+  settings.json_file = folder + "/" + JSON_NAME;
   settings.attach_export = size % 2 == 1;
   const RunDates dates{"20261215", "2026/12/15", "D:20261215213456+09'00'",
                        "2026-12-15T21:34:56+09:00"};
   ReportJob job = report_job(settings, dates);
   if (settings.attach_export) {
-    write_export_file(bytes);
-    job.export_path = export_path();  // read again from there; messages still name EXPORT_NAME
+    job.export_path = export_path(folder);  // read again from there; messages name EXPORT_NAME
+    write_export_file(job.export_path, bytes);
   }
   const PathOutcome in_sequence = run_path(job, bytes, false);
   const PathOutcome overlapped = run_path(job, bytes, true);
@@ -195,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_require(in_sequence.probe == overlapped.probe, "the paths probe the header differently");
   if (!in_sequence.ok) {
     require_located_message(in_sequence.err, EXPORT_NAME);
-    return 0;
+    return;
   }
   fuzz_require(in_sequence.encoding == overlapped.encoding,
                "the paths read the export in different encodings: " + in_sequence.encoding +
@@ -217,5 +210,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expected.export_sha256 = sha256_of(bytes);
   expected.export_encoding = in_sequence.encoding;
   require_sound_summary_json(in_sequence.json, expected);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string folder = make_input_folder();
+  check_input(std::string_view(reinterpret_cast<const char*>(data), size), folder);
+  remove_input_folder(folder);
   return 0;
 }
