@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-ipafont-gothic                 # rendering reports to images in tests
   faketime                             # end-to-end tests of the date stamp
   clang-14 libclang-rt-14-dev          # fuzz targets (libFuzzer, sanitizers)
+  nlohmann-json3-dev                   # the pipeline fuzz target parses its JSON summaries
   python3                              # the generated exports the Windows build is compared on
 )
 

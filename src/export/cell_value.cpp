@@ -41,6 +41,8 @@ CellValue stored_text_cell(TextStore* store, std::string text) {
 CellValue kept_cell(TextStore* store, const CellValue& cell) {
   if (cell.kind != CellKind::text) return cell;
   const std::string_view text = cell_text(cell);
+  // An empty text needs no copy, and a store may have no block yet to point into.
+  if (text.empty()) return text_cell({});
   if (text.size() > TEXT_BLOCK_SIZE / 16) return stored_text_cell(store, std::string(text));
   if (text.size() > store->block_room) {
     store->blocks.push_back(std::make_unique_for_overwrite<char[]>(TEXT_BLOCK_SIZE));

@@ -206,4 +206,16 @@ TEST(CellValue, KeptCellsOutliveTheTextTheyCameFrom) {
   EXPECT_EQ(cell_text(kept_cell(&store, text_cell(""))), "");
 }
 
+// An empty text is kept as it is into a store that has no block yet, and takes none.
+TEST(CellValue, EmptyTextKeptFirst) {
+  TextStore store;
+  const std::string empty;
+  const CellValue kept = kept_cell(&store, text_cell(empty));
+  EXPECT_EQ(kept.kind, CellKind::text);
+  EXPECT_EQ(cell_text(kept), "");
+  EXPECT_TRUE(is_empty_text(kept));
+  EXPECT_TRUE(store.blocks.empty());
+  EXPECT_EQ(cell_text(kept_cell(&store, text_cell("a.c"))), "a.c");
+}
+
 }  // namespace

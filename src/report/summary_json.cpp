@@ -5,6 +5,7 @@
 #include <span>
 
 #include "base/utf8_text.h"
+#include "export/cell_value.h"
 #include "summary/summary_rows.h"
 
 namespace {
@@ -81,9 +82,11 @@ bool is_json_number(std::string_view text) {
 
 // A count as the report prints it: a number wherever the report prints a number, a count read
 // as text ("10" in a column that also holds "X") among them, so that a reader gets one type for
-// one figure.
+// one figure. A text beyond a double's range ("1e400") stays text, as an infinite real does:
+// a JSON reader would refuse the file or read infinity.
 std::string count_value(const CellValue& cell) {
-  if (cell.kind == CellKind::text && is_json_number(cell_text(cell))) {
+  if (cell.kind == CellKind::text && is_json_number(cell_text(cell)) &&
+      std::isfinite(to_real(cell).value_or(0.0))) {
     return std::string(cell_text(cell));
   }
   return json_value(cell);

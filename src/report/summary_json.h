@@ -11,7 +11,8 @@
 // prints (12, 12.0, 74.1), a text a string ("X"), a missing cell null (the report prints
 // "nan"), an infinite real the string the report prints ("inf"). A count read as text that
 // spells a JSON number ("10" in a column that holds "X" too) is that number, so that a count is
-// a number wherever the report prints one. Names are whole, where the
+// a number wherever the report prints one; beyond a double's range ("1e400") it stays the
+// string, as an infinite real does. Names are whole, where the
 // report wraps them onto lines, and a source row names its module, where the report leaves the
 // module's further rows blank. Every row is one line, so that two summaries compare line by
 // line.

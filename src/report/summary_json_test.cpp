@@ -49,4 +49,42 @@ TEST(SummaryJson, CellsByTheirKind) {
   }
 }
 
+// A count the export holds as text is a number where it spells one as JSON does and a double
+// holds it; otherwise the text it is.
+TEST(SummaryJson, CountsReadAsTextByWhatTheySpell) {
+  const struct {
+    std::string text;
+    std::string json;
+  } cases[] = {
+      {"10", "10"},
+      {"-0", "-0"},
+      {"1E+2", "1E+2"},
+      {"12345678901234567890123", "12345678901234567890123"},
+      {"1.7976931348623157e308", "1.7976931348623157e308"},
+      {"1e-400", "1e-400"},  // a reader gets zero, a value all the same
+      {"1e400", "\"1e400\""},
+      {"-1e400", "\"-1e400\""},
+      {"1.8e308", "\"1.8e308\""},
+      {"010", "\"010\""},
+      {" 10", "\" 10\""},
+      {"abc", "\"abc\""},
+  };
+  for (const auto& c : cases) {
+    ExportSummary summary;
+    summary.walk.exclusion_rows.width = 7;
+    summary.walk.exclusion_rows.cells = {text_cell("M"), text_cell("a.c"), text_cell("f"),
+                                         text_cell(c.text), text_cell("X"), integer_cell(1),
+                                         integer_cell(1)};
+    std::string json;
+    ASSERT_TRUE(write_summary_json(ReportProvenance{}, "r.pdf", ReportKind::exclusions_only,
+                                   summary, JsonOutput{nullptr, &json}));
+    EXPECT_NE(json.find("\n    {\"module\": \"M\", \"source\": \"a.c\", \"function\": \"f\", "
+                        "\"effective_test_points\": " +
+                        c.json + ", \"passed_test_points\": \"X\", \"branch_routes\": 1, "
+                                 "\"passed_branch_routes\": 1}\n  ]\n}\n"),
+              std::string::npos)
+        << c.text << "\n" << json;
+  }
+}
+
 }  // namespace
