@@ -31,6 +31,7 @@
 #include "fuzz_checks.h"
 #include "os/atomic_file.h"
 #include "os/sha256.h"
+#include "os/file_name.h"
 #include "run/command_line.h"
 #include "run/report_pipeline.h"
 #include "summary/summarise_export.h"
