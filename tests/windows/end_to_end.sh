@@ -158,6 +158,22 @@ grep -qxF "covreport: error: taken: cannot write the summary: it is a folder" "$
   fail_case json-streams "the folder holds: $(ls "$case_folder" | tr '\n' ' ')"
 echo "summary into a stream: done"
 
+# A summary whose name the folder cannot take (256 characters) fails once the report is ready to
+# take its own: the earlier report and summary stay as they were, and nothing else is left.
+case_folder=$work/summary-name
+mkdir -p "$case_folder"
+long_json=$(printf 'j%.0s' $(seq 251)).json
+run_covreport "$case_folder" "$standin_folder" --json summary.json 2 s sample.zlcprj
+report=$(cd "$case_folder" && ls -- *.pdf)
+printf 'an older report' > "$case_folder/$report"
+run_covreport "$case_folder" "$standin_folder" --json "$long_json" 2 s sample.zlcprj
+[ "$status" -eq 1 ] || fail_case summary-name "status $status"
+grep -qF "; the report \"$report\" is not saved without it" "$case_folder/err.txt" ||
+  fail_case summary-name "message: $(cat "$case_folder/err.txt")"
+[ "$(cat "$case_folder/$report")" = "an older report" ] || fail_case summary-name "the old report changed"
+ls "$case_folder" | grep -q covreport-partial && fail_case summary-name "a temporary file was left"
+echo "summary that cannot take its name: done"
+
 # Japanese names and Windows paths for the options: a summary by an absolute path with
 # backslashes, and the export attached under its Japanese name, both read back on Linux.
 case_folder=$work/options
