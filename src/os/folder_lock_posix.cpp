@@ -5,8 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace {
+
+// How often a waiting run tries the lock again: soon enough that a run starts at once after the
+// one before, seldom enough to cost nothing meanwhile.
+constexpr std::chrono::milliseconds RETRY_EVERY{50};
 
 // The folder as open() takes it.
 std::string openable_folder(const std::string& file_path) {
@@ -47,13 +53,15 @@ bool wait_for_folder_lock(const std::string& file_path, FolderLock* lock) {
   unlock_folder(lock);
   const int folder = open_folder(file_path);
   if (folder < 0) return false;
-  // The signals an interrupt sends end the process in their handlers; any other that arrives
-  // meanwhile only interrupts the wait.
-  while (flock(folder, LOCK_EX) != 0) {
-    if (errno != EINTR) {
+  // Tried again and again rather than waited for in one blocking flock(): a sanitizer's runtime
+  // holds a signal until the call it arrived in returns, and an interrupt must end a waiting
+  // run at once (its handler ends the process).
+  while (flock(folder, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
       close(folder);
       return false;
     }
+    std::this_thread::sleep_for(RETRY_EVERY);
   }
   lock->handle = folder;
   return true;
