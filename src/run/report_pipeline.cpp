@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <span>
 #include <exception>
+#include <span>
 #include <utility>
 #include <vector>
 
