@@ -41,7 +41,7 @@ struct ProvenanceFact {
 inline constexpr std::string_view XMP_NAMESPACE = "http://covreport.invalid/ns/provenance/1.0/";
 inline constexpr std::string_view XMP_PREFIX = "covreport";
 
-// The facts of covreport's own keys, in the order the README lists them.
+// The facts of covreport's own keys, in the order docs/provenance-and-json.md lists them.
 std::vector<ProvenanceFact> provenance_facts(const ReportProvenance& provenance);
 
 // The XMP packet: xmp:CreateDate, xmp:CreatorTool, pdf:Producer, dc:format and the facts.

@@ -1,7 +1,7 @@
 // The report's figures as JSON, for build jobs: what the report was made from, the project's
 // totals, and every summary and exclusion row in report order, as the report prints them.
 //
-// Version 1 of the format, as the README documents it:
+// Version 1 of the format, as docs/provenance-and-json.md documents it:
 //   {"format": "covreport summary", "version": 1, "producer": ..., "created": ...,
 //    "report": {file_name, kind, analysis},
 //    "export": {file_name, size_bytes, sha256, encoding, data_rows},
