@@ -2,6 +2,7 @@
 // memory runs out anywhere on the guess, the run falls back and ends exactly as the one-thread
 // run does. Memory running out is simulated by failing one chosen allocation of this thread,
 // and met for real under a limit on the process's address space (the POSIX test beside this).
+// The replacement reaches every allocation of the process, so this test is a binary of its own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,10 +38,6 @@ void* operator new(std::size_t size) {
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 
-// QPDF is not exception-safe everywhere: an allocation failing inside it can leave a few of its
-// objects referring to each other, never freed. Those are its own and of no account in a
-// process that ends with the run; leaks of any other origin are still reported.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libqpdf.so\n"; }
 // Both allocate with malloc, so both free with free; GCC cannot see that through the
 // replacement and warns.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
