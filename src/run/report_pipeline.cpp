@@ -295,9 +295,16 @@ std::string unwritable_output(const ReportJob& job) {
 ReportJob report_job(const RunSettings& settings, const RunDates& dates) {
   const std::string& export_path =
       settings.export_file.empty() ? settings.export_csv_name : settings.export_file;
-  ReportJob job{export_path, export_path, report_file_name(settings, dates), settings.report_kind,
-                PageHeading{dates.page_date, settings.project_file_name}, ReportProvenance{},
-                nullptr, settings.json_file, nullptr, settings.attach_export};
+  ReportJob job{
+      .export_path = export_path,
+      .export_name = export_path,
+      .report_path = report_file_name(settings, dates),
+      .kind = settings.report_kind,
+      .heading = {.date = dates.page_date, .project_file_name = settings.project_file_name},
+      .json_path = settings.json_file,
+      .attach_export = settings.attach_export,
+  };
+  // The provenance's other facts are the export's, added as it is read and summarised.
   ReportProvenance& provenance = job.provenance;
   provenance.producer = std::string("covreport ") + COVREPORT_VERSION;
   provenance.pdf_date = dates.pdf_date;

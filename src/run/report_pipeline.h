@@ -22,7 +22,7 @@ struct ReportJob {
   PageHeading heading;
   // What the report states of its making; the export's own facts and the totals are added as
   // the export is read and summarised.
-  ReportProvenance provenance;
+  ReportProvenance provenance{};
   // Where the project's totals go once the export is summarised, for the run's coverage gate;
   // none when null.
   ProjectTotals* totals = nullptr;
