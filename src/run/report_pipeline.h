@@ -74,5 +74,4 @@ bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::stri
 // it is written to a temporary file of its own beside the report's, and the two are committed
 // together: a run that fails at any step leaves the earlier report and the earlier summary as
 // they were. Returns false with a message.
-bool write_report(const ReportJob& job, std::string* out, std::string* encoding,
-                  std::string* err);
+bool write_report(const ReportJob& job, std::string* out, std::string* encoding, std::string* err);

@@ -58,16 +58,17 @@ struct Outcome {
 
 // Draws the report one way or the other; with `failing` not negative, the allocation of that
 // number (from 0) made by the drawing fails. *allocations gets the number the drawing made.
-Outcome draw(const ReportJob& job, bool overlapped, long failing = -1, long* allocations = nullptr) {
+Outcome draw(const ReportJob& job, bool overlapped, long failing = -1,
+             long* allocations = nullptr) {
   Outcome outcome;
   ReportDocument doc;
   std::string out;
   allocations_made = 0;
   allocations_before_failure = failing;
-  outcome.ok = overlapped ? draw_overlapped(job, ExportSource{}, &out, &doc, &outcome.encoding,
-                                            &outcome.err)
-                          : draw_in_sequence(job, ExportSource{}, &out, &doc, &outcome.encoding,
-                                             &outcome.err);
+  outcome.ok =
+      overlapped
+          ? draw_overlapped(job, ExportSource{}, &out, &doc, &outcome.encoding, &outcome.err)
+          : draw_in_sequence(job, ExportSource{}, &out, &doc, &outcome.encoding, &outcome.err);
   allocations_before_failure = -1;
   if (allocations != nullptr) *allocations = allocations_made;
   outcome.out = out;
