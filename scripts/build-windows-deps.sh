@@ -12,8 +12,10 @@
 # key reuses the prefix, anything else builds a new one. <key>/covreport-deps.manifest lists
 # what the key was made from; the build logs stay in <key>/build-logs.
 #
-# Installs the Debian packages that are missing, and a deb-src entry when apt has none, with
-# sudo when not root. Nothing is fetched but Debian packages, through apt.
+# Installs the Debian packages that are missing, with sudo when not root. The source packages
+# come through an apt configuration of the cache's own (<cache>/windows-deps/apt: deb-src
+# entries made from the host's deb entries, their lists), so the host's apt is left as it is.
+# Nothing is fetched but Debian packages, through apt.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -104,11 +106,25 @@ done
 
 # --- deb-src ----------------------------------------------------------------------------------
 
+# The source packages come through an apt configuration of this cache's own: its deb-src
+# entries, package lists and caches live under $apt_dir, so the host's /etc/apt and
+# /var/lib/apt stay as they were. The host's keyrings and its deb entries (which the deb-src
+# entries are derived from) are only read.
+apt_dir=$cache_root/apt
+apt_options=(
+  -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+  -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+  -o "Dir::State::Lists=$apt_dir/lists"
+  -o "Dir::Cache=$apt_dir/cache"
+  # apt run as root downloads as _apt, which may not enter a home folder.
+  -o "APT::Sandbox::User=$(id -un)"
+)
+
 sources_known() {
   local entry name
   for entry in "${SOURCES[@]}"; do
     read -r name _ <<<"$entry"
-    apt-cache showsrc --only-source "$name" 2>/dev/null |
+    apt-cache "${apt_options[@]}" showsrc --only-source "$name" 2>/dev/null |
       grep -qxF "Version: ${version[$name]}" || return 1
   done
 }
@@ -119,9 +135,18 @@ parts=/etc/apt/sources.list.d/
 list=/etc/apt/sources.list
 eval "$(apt-config shell parts Dir::Etc::sourceparts/d list Dir::Etc::sourcelist/f)"
 
-# Writes, for every enabled deb entry of this release's suites, the deb-src entry with the same
-# URIs, suites, components and keyring: deb822 stanzas from *.sources, one-line entries from
-# sources.list and *.list. Third-party entries name suites of their own and are left out.
+# Earlier versions of this script added these files to the host's own entries.
+for old_entries in "${parts}covreport-deb-src.sources" "${parts}covreport-deb-src.list"; do
+  if [ -f "$old_entries" ]; then
+    say "removing $old_entries, which an earlier build-windows-deps.sh added"
+    $sudo rm -f "$old_entries"
+  fi
+done
+
+# Writes into $apt_dir/sources.list.d, for every enabled deb entry of this release's suites
+# among the host's, the deb-src entry with the same URIs, suites, components and keyring:
+# deb822 stanzas from *.sources, one-line entries from sources.list and *.list. Third-party
+# entries name suites of their own and are left out.
 write_source_entries() {
   local deb822_files one_line_files stanzas lines
   shopt -s nullglob
@@ -159,28 +184,25 @@ write_source_entries() {
       if (suite == codename || index(suite, codename "-") == 1) { sub(/^deb/, "deb-src"); print }
     }' "${one_line_files[@]}" </dev/null)
   [ -n "$stanzas$lines" ] || fail "no deb entry for $codename found to make a deb-src entry from"
-  if [ -n "$stanzas" ]; then
-    say "adding ${parts}covreport-deb-src.sources"
-    printf '%s\n' "$stanzas" | $sudo tee "${parts}covreport-deb-src.sources" >/dev/null
-  fi
-  if [ -n "$lines" ]; then
-    say "adding ${parts}covreport-deb-src.list"
-    printf '%s\n' "$lines" | $sudo tee "${parts}covreport-deb-src.list" >/dev/null
-  fi
+  rm -rf "$apt_dir/sources.list.d"
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  : >"$apt_dir/sources.list"
+  [ -z "$stanzas" ] || printf '%s\n' "$stanzas" >"$apt_dir/sources.list.d/deb-src.sources"
+  [ -z "$lines" ] || printf '%s\n' "$lines" >"$apt_dir/sources.list"
 }
 
+mkdir -p "$cache_root"
+# Two runs at once (a build and a test run started together) update the lists once.
+exec 8>"$apt_dir.lock"
+flock 8
 if ! sources_known; then
-  # A deb-src entry already there (whatever its file) whose index was never downloaded only
-  # needs an update; --no-release-info lists the indexes configured, downloaded or not.
-  if ! apt-get indextargets --no-release-info --format '$(RELEASE)' 'Created-By: Sources' |
-      grep -qxF "$codename"; then
-    write_source_entries
-  fi
-  say "updating apt's package lists for the source packages"
-  $sudo apt-get update -qq >&2
+  say "updating $apt_dir's package lists for the source packages"
+  write_source_entries
+  apt-get "${apt_options[@]}" update -qq >&2
   sources_known || fail "apt has no source package of: $(for e in "${SOURCES[@]}"; do
     read -r n _ <<<"$e"; printf '%s=%s ' "$n" "${version[$n]}"; done)"
 fi
+exec 8>&-
 
 # --- The cache key ----------------------------------------------------------------------------
 
@@ -236,7 +258,8 @@ fetch() {
   local name=$1 upstream
   upstream=${version[$name]#*:}
   upstream=${upstream%-*}
-  (cd "$work" && logged "$name" apt-get source --only-source "$name=${version[$name]}")
+  (cd "$work" && logged "$name" apt-get "${apt_options[@]}" source --only-source \
+    "$name=${version[$name]}")
   [ -d "$work/$name-$upstream" ] || fail "apt-get source $name left no folder $name-$upstream"
   echo "$work/$name-$upstream"
 }

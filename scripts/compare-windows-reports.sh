@@ -66,31 +66,44 @@ run_one() {
   echo "$status" > "$folder/status.txt"
 }
 
+differences=0
+# compare_runs LABEL KIND FOLDER [FILE...]: compares what the two builds left in FOLDER/linux
+# and FOLDER/windows: the report (the one PDF, by name and byte for byte) and each FILE. Counts
+# a difference and shows what both printed if anything differs; prints the table's row.
+compare_runs() {
+  local label=$1 kind=$2 folder=$3 file system status sum same=yes linux_report windows_report
+  shift 3
+  # The stand-in's export is left in the folder; the report is the one PDF.
+  linux_report=$(cd "$folder/linux" && ls -- *.pdf 2>/dev/null || true)
+  windows_report=$(cd "$folder/windows" && ls -- *.pdf 2>/dev/null || true)
+  if [ -z "$linux_report" ] || [ "$linux_report" != "$windows_report" ] ||
+      ! cmp -s "$folder/linux/$linux_report" "$folder/windows/$windows_report"; then
+    same=no
+  fi
+  for file in "$@"; do
+    cmp -s "$folder/linux/$file" "$folder/windows/$file" || same=no
+  done
+  if [ "$same" = no ]; then
+    differences=$((differences + 1))
+    for system in linux windows; do
+      status=""
+      [ -f "$folder/$system/status.txt" ] && status=" (status $(cat "$folder/$system/status.txt"))"
+      echo "-- $label $kind: $system printed$status:" >&2
+      cat "$folder/$system/printed.txt" >&2
+    done
+  fi
+  sum=$(sha256sum "$folder/linux/$linux_report" 2>/dev/null | cut -c1-16)
+  echo "| $label | $kind | ${linux_report:-none} | ${sum:-none} | $same |"
+}
+
 echo "| export | kind | report | Linux SHA-256 | identical |"
 echo "|---|---|---|---|---|"
-differences=0
 for export_file in "${exports[@]}"; do
   for kind in s m; do
     case_folder="$work/$(basename "$export_file" .csv)-$kind"
     run_one linux "$export_file" "$kind" "$case_folder/linux"
     run_one windows "$export_file" "$kind" "$case_folder/windows"
-    # The stand-in's export is left in the folder; the report is the one PDF.
-    linux_report=$(cd "$case_folder/linux" && ls -- *.pdf 2>/dev/null || true)
-    windows_report=$(cd "$case_folder/windows" && ls -- *.pdf 2>/dev/null || true)
-    same=yes
-    if [ -z "$linux_report" ] || [ "$linux_report" != "$windows_report" ] ||
-        ! cmp -s "$case_folder/linux/$linux_report" "$case_folder/windows/$windows_report" ||
-        ! cmp -s "$case_folder/linux/status.txt" "$case_folder/windows/status.txt" ||
-        ! cmp -s "$case_folder/linux/printed.txt" "$case_folder/windows/printed.txt"; then
-      same=no
-      differences=$((differences + 1))
-      echo "-- $(basename "$export_file") $kind: Linux printed (status $(cat "$case_folder/linux/status.txt")):" >&2
-      cat "$case_folder/linux/printed.txt" >&2
-      echo "-- Windows printed (status $(cat "$case_folder/windows/status.txt")):" >&2
-      cat "$case_folder/windows/printed.txt" >&2
-    fi
-    sum=$(sha256sum "$case_folder/linux/$linux_report" 2>/dev/null | cut -c1-16)
-    echo "| $(basename "$export_file") | $kind | ${linux_report:-none} | ${sum:-none} | $same |"
+    compare_runs "$(basename "$export_file")" "$kind" "$case_folder" status.txt printed.txt
   done
 done
 # The sample's source report made on Linux by the usual run, made again under Wine from the
@@ -101,15 +114,7 @@ mkdir -p "$kept_case/windows"
 (cd "$kept_case/windows" && "$wine64" "$windows_build/covreport.exe" --export \
   "$(windows_path "$kept_case/linux/engine.csv")" 2 s 'C:\work\engine\engine.zlcprj' \
   >printed.txt 2>&1) || true
-kept_report=$(cd "$kept_case/linux" && ls -- *.pdf 2>/dev/null || true)
-same=yes
-if [ -z "$kept_report" ] || ! cmp -s "$kept_case/linux/$kept_report" "$kept_case/windows/$kept_report"; then
-  same=no
-  differences=$((differences + 1))
-  echo "-- made again under Wine from the kept export printed:" >&2
-  cat "$kept_case/windows/printed.txt" >&2
-fi
-echo "| sample_export.csv, made again with --export under Wine | s | ${kept_report:-none} | $(sha256sum "$kept_case/linux/$kept_report" 2>/dev/null | cut -c1-16) | $same |"
+compare_runs "sample_export.csv, made again with --export under Wine" s "$kept_case"
 
 # With --attach-export and --json, from the export file itself (an attachment records the
 # file's modification time, which a copy would not keep): the same report and the same JSON.
@@ -124,19 +129,8 @@ for export_file in "$root/examples/sample/sample_export.csv" "$work/utf16be-unma
     (cd "$case_folder/windows" && "$wine64" "$windows_build/covreport.exe" --attach-export \
       --json summary.json --export "$(windows_path "$export_file")" 2 "$kind" \
       'C:\work\engine\engine.zlcprj' >printed.txt 2>&1) || true
-    report=$(cd "$case_folder/linux" && ls -- *.pdf 2>/dev/null || true)
-    same=yes
-    if [ -z "$report" ] || ! cmp -s "$case_folder/linux/$report" "$case_folder/windows/$report" ||
-        ! cmp -s "$case_folder/linux/summary.json" "$case_folder/windows/summary.json" ||
-        ! cmp -s "$case_folder/linux/printed.txt" "$case_folder/windows/printed.txt"; then
-      same=no
-      differences=$((differences + 1))
-      echo "-- $(basename "$export_file") $kind with --attach-export --json: Linux printed:" >&2
-      cat "$case_folder/linux/printed.txt" >&2
-      echo "-- Windows printed:" >&2
-      cat "$case_folder/windows/printed.txt" >&2
-    fi
-    echo "| $(basename "$export_file"), --attach-export --json | $kind | ${report:-none} | $(sha256sum "$case_folder/linux/$report" 2>/dev/null | cut -c1-16) | $same |"
+    compare_runs "$(basename "$export_file"), --attach-export --json" "$kind" "$case_folder" \
+      summary.json printed.txt
   done
 done
 

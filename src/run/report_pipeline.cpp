@@ -63,10 +63,9 @@ bool write_json_summary(const ReportJob& job, const ReportProvenance& provenance
   std::string why;
   // A pipe or a device is written into once the report is ready to be put in place; its
   // content waits in a temporary file beside the report meanwhile.
-  const bool opened =
-      destination_kind(job.json_path) == DestinationKind::stream
-          ? open_atomic_stream(job.json_path, job.report_path, job.json, &why)
-          : open_atomic_file(job.json_path, job.json, &why);
+  const bool opened = destination_kind(job.json_path) == DestinationKind::stream
+                          ? open_atomic_stream(job.json_path, job.report_path, job.json, &why)
+                          : open_atomic_file(job.json_path, job.json, &why);
   if (!opened) {
     *err = json_failure(job.json_path, why);
     return false;
@@ -295,9 +294,16 @@ std::string unwritable_output(const ReportJob& job) {
 ReportJob report_job(const RunSettings& settings, const RunDates& dates) {
   const std::string& export_path =
       settings.export_file.empty() ? settings.export_csv_name : settings.export_file;
-  ReportJob job{export_path, export_path, report_file_name(settings, dates), settings.report_kind,
-                PageHeading{dates.page_date, settings.project_file_name}, ReportProvenance{},
-                nullptr, settings.json_file, nullptr, settings.attach_export};
+  ReportJob job{
+      .export_path = export_path,
+      .export_name = export_path,
+      .report_path = report_file_name(settings, dates),
+      .kind = settings.report_kind,
+      .heading = {.date = dates.page_date, .project_file_name = settings.project_file_name},
+      .json_path = settings.json_file,
+      .attach_export = settings.attach_export,
+  };
+  // The provenance's other facts are the export's, added as it is read and summarised.
   ReportProvenance& provenance = job.provenance;
   provenance.producer = std::string("covreport ") + COVREPORT_VERSION;
   provenance.pdf_date = dates.pdf_date;
@@ -322,13 +328,11 @@ bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::stri
 
 // The report is written while the detector still reads, so that writing it costs the run no
 // time: once the guess stands, it need only be put in place.
-bool write_report(const ReportJob& job, std::string* out, std::string* encoding,
-                  std::string* err) {
+bool write_report(const ReportJob& job, std::string* out, std::string* encoding, std::string* err) {
   ReportDocument doc;
   AtomicFile report;
   // Written early, the report's temporary file is still there to be put in place.
-  bool written = draw_overlapped_writing(job, ExportSource{}, out, &doc, encoding, err,
-                                         &report) &&
+  bool written = draw_overlapped_writing(job, ExportSource{}, out, &doc, encoding, err, &report) &&
                  (report.stream != nullptr || write_unsaved(&doc, &report, err));
   // A summary another program holds open is told as such before either file is touched.
   if (written && job.json != nullptr && final_file_held(*job.json)) {

@@ -22,7 +22,7 @@ struct ReportJob {
   PageHeading heading;
   // What the report states of its making; the export's own facts and the totals are added as
   // the export is read and summarised.
-  ReportProvenance provenance;
+  ReportProvenance provenance{};
   // Where the project's totals go once the export is summarised, for the run's coverage gate;
   // none when null.
   ProjectTotals* totals = nullptr;
@@ -74,5 +74,4 @@ bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::stri
 // it is written to a temporary file of its own beside the report's, and the two are committed
 // together: a run that fails at any step leaves the earlier report and the earlier summary as
 // they were. Returns false with a message.
-bool write_report(const ReportJob& job, std::string* out, std::string* encoding,
-                  std::string* err);
+bool write_report(const ReportJob& job, std::string* out, std::string* encoding, std::string* err);

@@ -2,6 +2,7 @@
 // memory runs out anywhere on the guess, the run falls back and ends exactly as the one-thread
 // run does. Memory running out is simulated by failing one chosen allocation of this thread,
 // and met for real under a limit on the process's address space (the POSIX test beside this).
+// The replacement reaches every allocation of the process, so this test is a binary of its own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,10 +38,6 @@ void* operator new(std::size_t size) {
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 
-// QPDF is not exception-safe everywhere: an allocation failing inside it can leave a few of its
-// objects referring to each other, never freed. Those are its own and of no account in a
-// process that ends with the run; leaks of any other origin are still reported.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libqpdf.so\n"; }
 // Both allocate with malloc, so both free with free; GCC cannot see that through the
 // replacement and warns.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -61,16 +58,17 @@ struct Outcome {
 
 // Draws the report one way or the other; with `failing` not negative, the allocation of that
 // number (from 0) made by the drawing fails. *allocations gets the number the drawing made.
-Outcome draw(const ReportJob& job, bool overlapped, long failing = -1, long* allocations = nullptr) {
+Outcome draw(const ReportJob& job, bool overlapped, long failing = -1,
+             long* allocations = nullptr) {
   Outcome outcome;
   ReportDocument doc;
   std::string out;
   allocations_made = 0;
   allocations_before_failure = failing;
-  outcome.ok = overlapped ? draw_overlapped(job, ExportSource{}, &out, &doc, &outcome.encoding,
-                                            &outcome.err)
-                          : draw_in_sequence(job, ExportSource{}, &out, &doc, &outcome.encoding,
-                                             &outcome.err);
+  outcome.ok =
+      overlapped
+          ? draw_overlapped(job, ExportSource{}, &out, &doc, &outcome.encoding, &outcome.err)
+          : draw_in_sequence(job, ExportSource{}, &out, &doc, &outcome.encoding, &outcome.err);
   allocations_before_failure = -1;
   if (allocations != nullptr) *allocations = allocations_made;
   outcome.out = out;
