@@ -22,7 +22,7 @@
 
 #include "os/spool_file.h"
 #include "os/thread.h"
-#include "report/deflate_data.h"
+#include "pdf/deflate_data.h"
 
 // A page that has been compressed and spooled, under the tag it was handed over with.
 struct SpooledPage {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "report/pdf_objects.h"
+#include "pdf/pdf_objects.h"
 
 // Measured on the 42,339-page report of the export where every function has a source of its
 // own, `mutool info` (which looks up every page) took 0.26 s at 4 and at 8 kids a node, 0.27 s

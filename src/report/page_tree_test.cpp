@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "pdf/pdf_readback_test_util.h"
 #include "report/pdf_document.h"
-#include "report/pdf_readback_test_util.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // Each page's content stream is written by hand into one reused buffer, compressed when the
 // page ends (by a second thread where it is free, while the next page is drawn) and set aside
 // in a spool file beside the report, from which the writer reads it back. The other objects
-// are held as text (report/pdf_objects.h) and written in the layout QPDF gives a file
+// are held as text (pdf/pdf_objects.h) and written in the layout QPDF gives a file
 // (compressed streams, object streams, an /ID derived from the content, so that the same
 // report is the same file); their memory is a few hundred bytes a page.
 #pragma once
@@ -17,9 +17,9 @@
 
 #include "os/atomic_file.h"
 #include "os/spool_file.h"
+#include "pdf/pdf_objects.h"
 #include "report/font_glyphs.h"
 #include "report/page_tree.h"
-#include "report/pdf_objects.h"
 
 inline constexpr double POINTS_PER_MM = 72.0 / 25.4;
 // A4 turned to landscape, in points.

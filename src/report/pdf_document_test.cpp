@@ -12,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "pdf/pdf_readback_test_util.h"
 #include "report/pdf_outline.h"
-#include "report/pdf_readback_test_util.h"
 #include "report/table_drawing.h"
 #include "support/files.h"
 #include "support/system_reasons.h"

@@ -5,7 +5,7 @@
 
 #include "base/failure_reason.h"
 #include "base/located_error.h"
-#include "report/pdf_strings.h"
+#include "pdf/pdf_strings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "report/pdf_readback_test_util.h"
+#include "pdf/pdf_readback_test_util.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "os/spool_file.h"
-#include "report/pdf_objects.h"
+#include "pdf/pdf_objects.h"
 
 struct PdfTrailer {
   std::uint32_t root = 0;  // the catalog

@@ -1,4 +1,4 @@
-#include "report/pdf_writer.h"
+#include "pdf/pdf_writer.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/Buffer.hh>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "os/spool_file.h"
-#include "report/deflate_data.h"
+#include "pdf/deflate_data.h"
 #include "support/temp_folder.h"
 
 namespace {

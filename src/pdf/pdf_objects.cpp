@@ -1,4 +1,4 @@
-#include "report/pdf_objects.h"
+#include "pdf/pdf_objects.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "report/deflate_data.h"
+#include "pdf/deflate_data.h"
 
 #include <libdeflate.h>
 

@@ -1,4 +1,4 @@
-#include "report/pdf_strings.h"
+#include "pdf/pdf_strings.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "report/pdf_writer.h"
+#include "pdf/pdf_writer.h"
 
 
 #include <algorithm>
@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "os/digest.h"
-#include "report/deflate_data.h"
-#include "report/pdf_strings.h"
+#include "pdf/deflate_data.h"
+#include "pdf/pdf_strings.h"
 
 namespace {
 
