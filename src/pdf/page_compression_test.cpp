@@ -1,4 +1,4 @@
-#include "report/page_compression.h"
+#include "pdf/page_compression.h"
 
 #include <gtest/gtest.h>
 
