@@ -16,12 +16,12 @@
 #include "os/atomic_file.h"
 #include "os/digest.h"
 #include "os/spool_file.h"
+#include "pdf/font_glyphs.h"
 #include "pdf/page_compression.h"
 #include "pdf/pdf_strings.h"
 #include "pdf/pdf_writer.h"
-#include "report/font_glyphs.h"
+#include "pdf/to_unicode_map.h"
 #include "report/recorded_names.h"
-#include "report/to_unicode_map.h"
 
 namespace {
 

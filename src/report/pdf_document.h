@@ -17,8 +17,8 @@
 
 #include "os/atomic_file.h"
 #include "os/spool_file.h"
+#include "pdf/font_glyphs.h"
 #include "pdf/pdf_objects.h"
-#include "report/font_glyphs.h"
 #include "report/page_tree.h"
 
 inline constexpr double POINTS_PER_MM = 72.0 / 25.4;

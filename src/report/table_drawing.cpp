@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "report/font_glyphs.h"
+#include "pdf/font_glyphs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "report/to_unicode_map.h"
+#include "pdf/to_unicode_map.h"
 
 #include <algorithm>
 #include <cstdio>

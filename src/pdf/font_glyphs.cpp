@@ -1,4 +1,4 @@
-#include "report/font_glyphs.h"
+#include "pdf/font_glyphs.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "report/font_glyphs.h"
+#include "pdf/font_glyphs.h"
 
 // The CMap, one bfchar entry per code drawn, in code order, each code mapped to itself (the
 // codes are the characters' own UCS-2 values).
