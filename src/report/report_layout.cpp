@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "report/pdf_document.h"
+#include "pdf/pdf_document.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report/pdf_document.h"
+#include "pdf/pdf_document.h"
 
 struct OutlineEntry {
   std::string title;  // UTF-8

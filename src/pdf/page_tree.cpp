@@ -1,4 +1,4 @@
-#include "report/page_tree.h"
+#include "pdf/page_tree.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "report/pdf_document.h"
+#include "pdf/pdf_document.h"
 
 #include <zlib.h>
 
@@ -21,7 +21,6 @@
 #include "pdf/pdf_strings.h"
 #include "pdf/pdf_writer.h"
 #include "pdf/to_unicode_map.h"
-#include "report/recorded_names.h"
 
 namespace {
 
@@ -525,7 +524,7 @@ bool end_attached_file(ReportDocument* doc, const AttachedFile& file, std::strin
                          {"/Subtype", pdf_name(file.mime_type)},
                          {"/Type", "/EmbeddedFile"}}),
         StreamSource::spooled, data_index);
-    const std::string name = pdf_text_string(attachment_file_name(file.name));
+    const std::string name = pdf_text_string(file.name);
     const std::string data_reference = reference_text(data);
     doc->attached_file = add_object(
         &doc->objects,

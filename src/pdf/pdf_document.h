@@ -18,8 +18,8 @@
 #include "os/atomic_file.h"
 #include "os/spool_file.h"
 #include "pdf/font_glyphs.h"
+#include "pdf/page_tree.h"
 #include "pdf/pdf_objects.h"
-#include "report/page_tree.h"
 
 inline constexpr double POINTS_PER_MM = 72.0 / 25.4;
 // A4 turned to landscape, in points.
@@ -115,7 +115,7 @@ bool end_page(ReportDocument* doc, std::string* err);
 
 // A file carried inside the document, as a reader's attachments list shows it.
 struct AttachedFile {
-  std::string name;         // its file name, as attachment_file_name() makes it safe
+  std::string name;         // its file name, safe to save under: it names no folder
   std::string mime_type;    // "text/csv"
   std::string modified;     // its modification date, "D:YYYYMMDDHHmmSS+09'00'"
   std::string description;  // what it is to the document

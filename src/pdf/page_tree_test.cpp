@@ -1,4 +1,4 @@
-#include "report/page_tree.h"
+#include "pdf/page_tree.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "pdf/pdf_document.h"
 #include "pdf/pdf_readback_test_util.h"
-#include "report/pdf_document.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "report/pdf_document.h"
+#include "pdf/pdf_document.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "report/pdf_outline.h"
+#include "pdf/pdf_outline.h"
 
 #include <gtest/gtest.h>
 
