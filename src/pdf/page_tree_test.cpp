@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "pdf/content_stream.h"
+#include "pdf/document_pages.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_readback_test_util.h"
 #include "support/temp_folder.h"

@@ -29,14 +29,6 @@ inline constexpr double PAGE_HEIGHT = 210 * POINTS_PER_MM;
 // The resource name of the one font on every page.
 inline constexpr std::string_view FONT_RESOURCE = "/F1";
 
-struct Rgb {
-  double red = 0;
-  double green = 0;
-  double blue = 0;
-};
-inline constexpr Rgb BLACK{0, 0, 0};
-inline constexpr Rgb LIGHT_GREY{211 / 255.0, 211 / 255.0, 211 / 255.0};
-
 // The compressing of page contents into that spool.
 struct PageCompression;
 // The compressing of an attached file's data into that spool.
@@ -99,39 +91,6 @@ bool set_document_metadata(ReportDocument* doc, std::string_view xmp, std::strin
 // Returns false with a message when memory runs out.
 bool register_font(ReportDocument* doc, std::string* err);
 
-// Sets the size in points of the text draw_string writes.
-void set_font(ReportDocument* doc, double size);
-
-// Draws one line of text with its left end and baseline at (x, y), in points.
-void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8);
-
-// Ends the page drawn so far and starts a new, empty one. The page's content waits in a spool
-// file in the report's folder, which never outlives the document or the process. Returns false
-// with a message naming the report when the spool file cannot be made, when a page could not be
-// compressed or written to it (this one, or one before that the second thread compressed; a
-// failure not told by the last page is told by the writing of the document), or when memory
-// runs out.
-bool end_page(ReportDocument* doc, std::string* err);
-
-// A file carried inside the document, as a reader's attachments list shows it.
-struct AttachedFile {
-  std::string name;         // its file name, safe to save under: it names no folder
-  std::string mime_type;    // "text/csv"
-  std::string modified;     // its modification date, "D:YYYYMMDDHHmmSS+09'00'"
-  std::string description;  // what it is to the document
-  // What it is to the document, as /AFRelationship names it: "Source", "Data", ...
-  std::string relationship;
-};
-
-// Attaches a file to the document, once every page is drawn: begin_attached_file(), then its
-// bytes in pieces of any size with add_attached_bytes(), then end_attached_file(), which makes
-// its objects with the size and MD5 checksum of the bytes given. The data is compressed into
-// the spool file as it comes, so that a large file is never held in memory. Each returns
-// false with a message naming the report when the spool cannot be written or memory runs out.
-bool begin_attached_file(ReportDocument* doc, std::string* err);
-bool add_attached_bytes(ReportDocument* doc, std::string_view bytes, std::string* err);
-bool end_attached_file(ReportDocument* doc, const AttachedFile& file, std::string* err);
-
 // Writes the document to a temporary file beside `file_name` and renames it over that name
 // only when complete; on failure the temporary file is removed and an existing file of that
 // name is left untouched. Returns false with a message naming the file.
@@ -151,6 +110,3 @@ std::string save_failure(const ReportDocument& doc, const AtomicFile& file,
 // Writes the document into *pdf, byte for byte what save_document() would save. Returns false
 // with the writer's message on failure.
 bool render_document(ReportDocument* doc, std::string* pdf, std::string* err);
-
-// Appends a number to a content stream: at most three decimals, no trailing zeros.
-void append_number(std::string* out, double value);

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "pdf/content_stream.h"
+#include "pdf/document_pages.h"
 #include "pdf/pdf_document.h"
 #include "support/files.h"
 #include "support/temp_folder.h"

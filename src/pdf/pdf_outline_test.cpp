@@ -1,3 +1,5 @@
+#include "pdf/content_stream.h"
+#include "pdf/document_pages.h"
 #include "pdf/pdf_outline.h"
 
 #include <gtest/gtest.h>

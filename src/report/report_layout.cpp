@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "pdf/content_stream.h"
 #include "pdf/pdf_document.h"
 
 namespace {

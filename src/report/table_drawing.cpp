@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "pdf/content_stream.h"
 #include "pdf/font_glyphs.h"
 
 namespace {

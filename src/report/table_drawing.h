@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "export/cell_value.h"
+#include "pdf/content_stream.h"
 #include "pdf/pdf_document.h"
 
 enum class StyleWord { FONT, BOX, INNERGRID, LINEBELOW, ALIGN, VALIGN, BACKGROUND };

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "pdf/content_stream.h"
+#include "pdf/document_pages.h"
 #include "pdf/pdf_readback_test_util.h"
 #include "support/temp_folder.h"
 

@@ -8,6 +8,7 @@
 #include "base/located_error.h"
 #include "os/file_reading.h"
 #include "os/sha256.h"
+#include "pdf/attached_file.h"
 #include "report/recorded_names.h"
 #include "run/run_clock.h"
 
