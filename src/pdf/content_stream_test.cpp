@@ -49,4 +49,22 @@ TEST(PdfDocument, AppendNumberRoundsTheBinaryValueToThousandths) {
   }
 }
 
+// The path and colour operators a drawing is made of, each operand written as append_number
+// writes it and single spaces between them.
+TEST(ContentStream, PathsAndColoursAreWrittenWithTheirOperators) {
+  std::string out;
+  append_line(&out, 10, 20.5, -3.25, 0);
+  append_rectangle(&out, 1, 2, 30.0004, 40.125);
+  out += " f\n";
+  append_colour(&out, LIGHT_GREY, "rg");
+  append_colour(&out, BLACK, "RG");
+  append_point(&out, 0.5, -0.0);
+  EXPECT_EQ(out,
+            "10 20.5 m -3.25 0 l S\n"
+            "1 2 30 40.125 re f\n"
+            "0.827 0.827 0.827 rg\n"
+            "0 0 0 RG\n"
+            "0.5 0");
+}
+
 }  // namespace
