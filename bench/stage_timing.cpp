@@ -28,7 +28,7 @@
 #include "export/export_overlap.h"
 #include "export/export_table_read.h"
 #include "os/file_reading.h"
-#include "report/pdf_document.h"
+#include "pdf/pdf_document.h"
 #include "report/report_drawing.h"
 #include "run/command_line.h"
 #include "run/report_pipeline.h"

@@ -25,7 +25,7 @@ function(covreport_stage stage)
   # them out.
   set(reading_back)
   foreach(test ${tests})
-    file(STRINGS ${test} includes REGEX "#include [<\"](qpdf/|report/pdf_readback_test_util\\.h)")
+    file(STRINGS ${test} includes REGEX "#include [<\"](qpdf/|pdf/pdf_readback_test_util\\.h)")
     if(includes)
       list(APPEND reading_back ${test})
     endif()

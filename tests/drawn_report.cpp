@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/utf8_text.h"
-#include "report/font_glyphs.h"
+#include "pdf/font_glyphs.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/pdf_readback_test_util.h"
+#include "pdf/pdf_readback_test_util.h"
 
 // The advances of the report's one font as its CIDFont's /DW and /W declare them, by CID, in
 // thousandths of the font size.

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "end_to_end_support.h"
-#include "report/page_tree.h"
-#include "report/pdf_readback_test_util.h"
+#include "pdf/page_tree.h"
+#include "pdf/pdf_readback_test_util.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/utf8_text.h"
-#include "report/font_glyphs.h"
+#include "pdf/font_glyphs.h"
 
 // Widths are whole millimetres; twice the width over five is the width over 2.5 mm.
 std::uint32_t chars_per_line(int width_mm) {

@@ -1,5 +1,7 @@
 #include "report/page_composition.h"
 
+#include "pdf/content_stream.h"
+#include "pdf/document_pages.h"
 #include "report/name_wrapping.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "export/cell_value.h"
-#include "report/pdf_document.h"
+#include "pdf/pdf_document.h"
 #include "report/report_layout.h"
 #include "summary/cell_rows.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "report/font_glyphs.h"
-#include "report/pdf_readback_test_util.h"
+#include "pdf/font_glyphs.h"
+#include "pdf/pdf_readback_test_util.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "pdf/document_pages.h"
 #include "report/name_wrapping.h"
 #include "report/page_breaking.h"
 #include "report/report_layout.h"

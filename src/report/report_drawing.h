@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_outline.h"
 #include "report/page_composition.h"
-#include "report/pdf_document.h"
-#include "report/pdf_outline.h"
 #include "summary/summarise_export.h"
 #include "summary/summary_types.h"
 

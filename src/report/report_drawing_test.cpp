@@ -7,7 +7,7 @@
 #include <string>
 
 #include "export/export_table_read.h"
-#include "report/pdf_readback_test_util.h"
+#include "pdf/pdf_readback_test_util.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 

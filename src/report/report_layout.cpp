@@ -2,7 +2,8 @@
 
 #include <span>
 
-#include "report/pdf_document.h"
+#include "pdf/content_stream.h"
+#include "pdf/pdf_document.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/pdf_document.h"
+#include "pdf/pdf_document.h"
 
 struct ReportProvenance {
   std::string producer;       // "covreport 1.0.0": /Producer, xmp:CreatorTool, pdf:Producer

@@ -1,3 +1,4 @@
+#include "pdf/document_pages.h"
 #include "report/report_metadata.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "base/located_error.h"
 #include "base/utf8_text.h"
-#include "report/font_glyphs.h"
+#include "pdf/font_glyphs.h"
 #include "report/name_wrapping.h"
 
 namespace {

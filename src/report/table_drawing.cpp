@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "report/font_glyphs.h"
+#include "pdf/content_stream.h"
+#include "pdf/font_glyphs.h"
 
 namespace {
 
@@ -53,37 +54,6 @@ Edges table_edges(const std::vector<double>& column_widths, const std::vector<do
   edges.row_y.push_back(y + height);
   for (double row_height : row_heights) edges.row_y.push_back(edges.row_y.back() - row_height);
   return edges;
-}
-
-void append_point(std::string* out, double x, double y) {
-  append_number(out, x);
-  out->push_back(' ');
-  append_number(out, y);
-}
-
-void append_line(std::string* out, double x1, double y1, double x2, double y2) {
-  append_point(out, x1, y1);
-  *out += " m ";
-  append_point(out, x2, y2);
-  *out += " l S\n";
-}
-
-void append_rectangle(std::string* out, double x, double y, double width, double height) {
-  append_point(out, x, y);
-  out->push_back(' ');
-  append_point(out, width, height);
-  *out += " re";
-}
-
-void append_colour(std::string* out, const Rgb& colour, const char* operator_name) {
-  append_number(out, colour.red);
-  out->push_back(' ');
-  append_number(out, colour.green);
-  out->push_back(' ');
-  append_number(out, colour.blue);
-  out->push_back(' ');
-  *out += operator_name;
-  out->push_back('\n');
 }
 
 void apply_style(const StyleCommand& command, const Span& span, int columns,

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "export/cell_value.h"
-#include "report/pdf_document.h"
+#include "pdf/content_stream.h"
+#include "pdf/pdf_document.h"
 
 enum class StyleWord { FONT, BOX, INNERGRID, LINEBELOW, ALIGN, VALIGN, BACKGROUND };
 // The only values ALIGN and VALIGN take; left and bottom are the defaults.

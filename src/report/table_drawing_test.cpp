@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-#include "report/pdf_readback_test_util.h"
+#include "pdf/content_stream.h"
+#include "pdf/document_pages.h"
+#include "pdf/pdf_readback_test_util.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -179,6 +181,34 @@ TEST(TableDrawing, RangesCountFromTheEndAndStopAtTheLastCell) {
   EXPECT_NEAR(page.lines[0].x2, 150, TOLERANCE);
   EXPECT_NEAR(page.lines[0].y1, 20, TOLERANCE);
   EXPECT_NEAR(page.lines[1].y1, 0, TOLERANCE);
+}
+
+// The font's map back to text is made when the file is written, so it lists the codes of every
+// page, the last one's too; a character the font lacks is listed as the mark drawn for it.
+TEST(PdfDocument, ToUnicodeMapListsTheCodesDrawnOnEveryPage) {
+  TempFolder folder(FolderRole::working);
+  std::string err;
+  ReportDocument doc;
+  ASSERT_TRUE(create_document(&doc, "codes.pdf", &err) && register_font(&doc, &err)) << err;
+  set_font(&doc, 10);
+  draw_string(&doc, 20, 500, "a_");
+  ASSERT_TRUE(end_page(&doc, &err)) << err;
+  const std::vector<CellValue> row = {text_cell("_\xED\x95\x9C")};  // _ and a Hangul syllable
+  draw_table(&doc, {&row}, {100}, {20}, {{StyleWord::FONT, {0, 0, -1, -1}, 10}}, 0, 0);
+  ASSERT_TRUE(end_page(&doc, &err)) << err;
+  ASSERT_TRUE(save_document(&doc, &err)) << err;
+
+  QPDF pdf;
+  pdf.processFile("codes.pdf");
+  QPDFObjectHandle font = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle()
+                              .getKey("/Resources").getKey("/Font").getKey("/F1");
+  std::shared_ptr<Buffer> data = font.getKey("/ToUnicode").getStreamData(qpdf_dl_generalized);
+  const std::string cmap(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+  const std::size_t first = cmap.find("beginbfchar");
+  ASSERT_NE(first, std::string::npos) << cmap;
+  EXPECT_EQ(cmap.substr(first, cmap.find("endbfchar") - first),
+            "beginbfchar\n<005F> <005F>\n<0061> <0061>\n<3013> <3013>\n");
+  EXPECT_EQ(cmap.find("bfrange"), std::string::npos);
 }
 
 }  // namespace

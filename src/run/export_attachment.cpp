@@ -8,6 +8,8 @@
 #include "base/located_error.h"
 #include "os/file_reading.h"
 #include "os/sha256.h"
+#include "pdf/attached_file.h"
+#include "report/recorded_names.h"
 #include "run/run_clock.h"
 
 namespace {
@@ -68,7 +70,8 @@ bool attach_export(ReportDocument* doc, const std::string& export_path,
   if (!attached) return false;
   const std::chrono::sys_seconds modified{std::chrono::seconds{stamp.modified_seconds}};
   return end_attached_file(doc,
-                           AttachedFile{provenance.export_file_name, EXPORT_MIME_TYPE,
+                           AttachedFile{attachment_file_name(provenance.export_file_name),
+                                        EXPORT_MIME_TYPE,
                                         jst_dates(modified).pdf_date, EXPORT_DESCRIPTION,
                                         EXPORT_RELATIONSHIP},
                            err);

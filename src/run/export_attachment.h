@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "report/pdf_document.h"
+#include "pdf/pdf_document.h"
 #include "report/report_metadata.h"
 
 // The export is read again from `export_path`, a piece at a time, into the document, whose

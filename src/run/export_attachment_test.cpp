@@ -11,6 +11,8 @@
 #include <string>
 
 #include "os/sha256.h"
+#include "pdf/content_stream.h"
+#include "pdf/document_pages.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 

@@ -16,7 +16,7 @@
 #include "os/file_identity.h"
 #include "os/file_name.h"
 #include "os/memory_advice.h"
-#include "report/pdf_outline.h"
+#include "pdf/pdf_outline.h"
 #include "report/recorded_names.h"
 #include "report/report_drawing.h"
 #include "report/summary_json.h"

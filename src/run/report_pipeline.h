@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "os/atomic_file.h"
+#include "pdf/pdf_document.h"
 #include "report/page_composition.h"
-#include "report/pdf_document.h"
 #include "report/report_metadata.h"
 #include "run/run_clock.h"
 #include "run/run_settings.h"

@@ -1,0 +1,226 @@
+#include "pdf/pdf_document.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+#include "base/failure_reason.h"
+#include "os/atomic_file.h"
+#include "pdf/content_stream.h"
+#include "pdf/document_failure.h"
+#include "pdf/document_pages.h"
+#include "pdf/font_glyphs.h"
+#include "pdf/pdf_strings.h"
+#include "pdf/pdf_writer.h"
+#include "pdf/to_unicode_map.h"
+
+namespace {
+
+// The font's standard metrics, for the FontDescriptor, as the writer writes a dictionary.
+constexpr const char* FONT_DESCRIPTOR =
+    "<< /Ascent 752 /CapHeight 737 /Descent -221 /Flags 4 /FontBBox [ -92 -250 1010 922 ]"
+    " /FontName /HeiseiKakuGo-W5 /ItalicAngle 0 /StemV 114 /Type /FontDescriptor"
+    " /XHeight 553 >>";
+// Supplement 4 is the one the UniJIS-UCS2-H CMap is written for.
+constexpr const char* CID_SYSTEM_INFO = "<< /Ordering (Japan1) /Registry (Adobe) /Supplement 4 >>";
+
+std::string page_box() {
+  std::string box = "[ 0 0 ";
+  append_number(&box, PAGE_WIDTH);
+  box += ' ';
+  append_number(&box, PAGE_HEIGHT);
+  box += " ]";
+  return box;
+}
+
+// Author, Subject and Title, which the document information always has, empty unless set.
+constexpr std::string_view EMPTY_INFO_KEYS[] = {"/Author", "/Subject", "/Title"};
+
+std::string catalog_text(const ReportDocument& doc) {
+  PdfEntries entries = {{"/Type", "/Catalog"}, {"/Pages", reference_text(doc.page_tree.root)}};
+  if (doc.outlines != 0) {
+    entries.emplace_back("/Outlines", reference_text(doc.outlines));
+    entries.emplace_back("/PageMode", "/UseOutlines");
+  }
+  if (doc.metadata != 0) entries.emplace_back("/Metadata", reference_text(doc.metadata));
+  if (doc.attached_file != 0) {
+    const std::string file = reference_text(doc.attached_file);
+    entries.emplace_back("/AF", "[ " + file + " ]");
+    entries.emplace_back(
+        "/Names",
+        dictionary_text({{"/EmbeddedFiles",
+                          dictionary_text({{"/Names", "[ " + doc.attached_file_key + " " +
+                                                          file + " ]"}})}}));
+  }
+  return dictionary_text(std::move(entries));
+}
+
+std::string resources_text(std::uint32_t font) {
+  std::string fonts = "<< >>";
+  if (font != 0) fonts = dictionary_text({{FONT_RESOURCE, reference_text(font)}});
+  return dictionary_text({{"/Font", fonts}, {"/ProcSet", "[ /PDF /Text ]"}});
+}
+
+// Writes the document through an open stream, or into *memory when `file` is null; false
+// with the writer's message on failure. Both outputs share one writer, so the bytes saved are
+// the bytes rendered. The font's map lists the codes of every page, and the page tree every
+// page, and the catalog names the outline: all three are made last.
+bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string* err) {
+  try {
+    write_page_tree(&doc->objects, &doc->page_tree, doc->page_objects);
+    replace_object_text(&doc->objects, doc->catalog, catalog_text(*doc));
+    if (doc->to_unicode != 0) {
+      *held_stream_data(&doc->objects, doc->to_unicode) = to_unicode_cmap(doc->drawn_codes);
+    }
+    const PdfTrailer trailer{doc->catalog, doc->info, doc->info_strings};
+    write_pdf_objects(doc->objects, trailer, SpooledStreams{doc->spool.get(), &doc->page_extents},
+                      file, memory);
+    return true;
+  } catch (const std::exception& e) {
+    *err = failure_reason(e);
+    return false;
+  }
+}
+
+}  // namespace
+
+bool create_document(ReportDocument* doc, const std::string& file_name, std::string* err) {
+  try {
+    *doc = ReportDocument{};
+    doc->file_name = file_name;
+    PdfObjects& objects = doc->objects;
+    // Their texts are made when the document is written (write_pdf()).
+    doc->catalog = add_object(&objects, "");
+    doc->page_tree.leaves.push_back(add_object(&objects, ""));
+    doc->info = add_object(&objects, "");
+    doc->resources = add_object(&objects, resources_text(0));
+    doc->page_box = page_box();
+  } catch (const std::exception& e) {
+    *err = report_failure(file_name, "cannot create the report document", failure_reason(e));
+    return false;
+  }
+  return set_document_information(doc, {}, err);
+}
+
+bool set_document_information(ReportDocument* doc, const std::vector<InfoEntry>& entries,
+                              std::string* err) {
+  try {
+    std::vector<InfoEntry> all;
+    for (const std::string_view key : EMPTY_INFO_KEYS) all.push_back({std::string(key), ""});
+    for (const InfoEntry& entry : entries) {
+      auto same = std::find_if(all.begin(), all.end(),
+                               [&](const InfoEntry& known) { return known.key == entry.key; });
+      if (same == all.end()) {
+        all.push_back(entry);
+      } else {
+        same->value = entry.value;
+      }
+    }
+    std::sort(all.begin(), all.end(),
+              [](const InfoEntry& a, const InfoEntry& b) { return a.key < b.key; });
+    PdfEntries texts;
+    doc->info_strings.clear();
+    for (const InfoEntry& entry : all) {
+      std::string bytes = pdf_text_bytes(entry.value);
+      texts.emplace_back(entry.key, pdf_string_syntax(bytes));
+      doc->info_strings.push_back(std::move(bytes));
+    }
+    replace_object_text(&doc->objects, doc->info, dictionary_text(std::move(texts)));
+    return true;
+  } catch (const std::exception& e) {
+    *err = report_failure(doc->file_name, "cannot create the report document", failure_reason(e));
+    return false;
+  }
+}
+
+bool set_document_metadata(ReportDocument* doc, std::string_view xmp, std::string* err) {
+  try {
+    if (doc->metadata == 0) {
+      doc->metadata = add_stream(&doc->objects, "<< /Subtype /XML /Type /Metadata >>",
+                                 StreamSource::held_plain, 0);
+    }
+    held_stream_data(&doc->objects, doc->metadata)->assign(xmp);
+    return true;
+  } catch (const std::exception& e) {
+    *err = report_failure(doc->file_name, "cannot create the report document", failure_reason(e));
+    return false;
+  }
+}
+
+bool register_font(ReportDocument* doc, std::string* err) {
+  try {
+    PdfObjects& objects = doc->objects;
+    const std::uint32_t descriptor = add_object(&objects, FONT_DESCRIPTOR);
+    const std::uint32_t cid_font = add_object(
+        &objects,
+        dictionary_text({{"/Type", "/Font"},
+                         {"/Subtype", "/CIDFontType0"},
+                         {"/BaseFont", pdf_name(FONT_NAME)},
+                         {"/CIDSystemInfo", CID_SYSTEM_INFO},
+                         {"/DW", "1000"},
+                         {"/W", cid_width_array()},
+                         {"/FontDescriptor", reference_text(descriptor)}}));
+    // Its map is made when the document is written, once every code is drawn.
+    const std::uint32_t to_unicode = add_stream(&objects, "<< >>", StreamSource::held, 0);
+    const std::uint32_t font = add_object(
+        &objects,
+        dictionary_text(
+            {{"/Type", "/Font"},
+             {"/Subtype", "/Type0"},
+             {"/BaseFont", pdf_name(std::string(FONT_NAME) + "-" + std::string(FONT_ENCODING))},
+             {"/Encoding", pdf_name(FONT_ENCODING)},
+             {"/DescendantFonts", "[ " + reference_text(cid_font) + " ]"},
+             {"/ToUnicode", reference_text(to_unicode)}}));
+    replace_object_text(&objects, doc->resources, resources_text(font));
+    doc->to_unicode = to_unicode;
+    return true;
+  } catch (const std::exception& e) {
+    *err = report_failure(doc->file_name, "cannot add the report font", failure_reason(e));
+    return false;
+  }
+}
+
+bool save_document(ReportDocument* doc, std::string* err) {
+  AtomicFile file;
+  return write_unsaved(doc, &file, err) && put_in_place(doc, &file, err);
+}
+
+bool write_unsaved(ReportDocument* doc, AtomicFile* file, std::string* err) {
+  if (!finish_pages(doc, err)) return false;
+  std::string failure;
+  if (!open_atomic_file(doc->file_name, file, &failure)) {
+    *err = write_failure(doc->file_name, failure);
+    return false;
+  }
+  if (!write_pdf(doc, file->stream, nullptr, &failure)) {
+    discard_atomic_file(file);
+    *err = write_failure(doc->file_name, failure);  // the writer's message
+    return false;
+  }
+  return true;
+}
+
+std::string save_failure(const ReportDocument& doc, const AtomicFile& file,
+                         std::string_view why) {
+  return file.final_file_in_use
+             ? report_failure(doc.file_name, "cannot replace the report", FILE_IN_USE_REASON)
+             : write_failure(doc.file_name, why);
+}
+
+bool put_in_place(ReportDocument* doc, AtomicFile* file, std::string* err) {
+  std::string failure;
+  // A write that failed while writing (a full disk) fails the commit.
+  if (!commit_atomic_file(file, &failure)) {
+    *err = save_failure(*doc, *file, failure);
+    return false;
+  }
+  return true;
+}
+
+bool render_document(ReportDocument* doc, std::string* pdf, std::string* err) {
+  if (!finish_pages(doc, err)) return false;
+  return write_pdf(doc, nullptr, pdf, err);
+}

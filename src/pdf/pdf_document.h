@@ -1,0 +1,112 @@
+// The report document: landscape A4 pages drawn in the one Japanese font, written as a PDF.
+//
+// Each page's content stream is written by hand into one reused buffer, compressed when the
+// page ends (by a second thread where it is free, while the next page is drawn) and set aside
+// in a spool file beside the report, from which the writer reads it back. The other objects
+// are held as text (pdf/pdf_objects.h) and written in the layout QPDF gives a file
+// (compressed streams, object streams, an /ID derived from the content, so that the same
+// report is the same file); their memory is a few hundred bytes a page.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os/atomic_file.h"
+#include "os/spool_file.h"
+#include "pdf/font_glyphs.h"
+#include "pdf/page_tree.h"
+#include "pdf/pdf_objects.h"
+
+inline constexpr double POINTS_PER_MM = 72.0 / 25.4;
+// A4 turned to landscape, in points.
+inline constexpr double PAGE_WIDTH = 297 * POINTS_PER_MM;
+inline constexpr double PAGE_HEIGHT = 210 * POINTS_PER_MM;
+
+// The resource name of the one font on every page.
+inline constexpr std::string_view FONT_RESOURCE = "/F1";
+
+// The compressing of page contents into that spool.
+struct PageCompression;
+// The compressing of an attached file's data into that spool.
+struct AttachmentCompression;
+
+struct ReportDocument {
+  std::string file_name;  // relative to the working folder
+  PdfObjects objects;
+  // Object numbers:
+  std::uint32_t catalog = 0;     // its text made when the file is written
+  PageTree page_tree;  // its nodes' texts, and the root, made when the file is written
+  std::uint32_t info = 0;
+  std::uint32_t resources = 0;  // one resource dictionary shared by every page
+  std::uint32_t to_unicode = 0;  // the font's /ToUnicode stream, filled when the file is written
+  std::uint32_t outlines = 0;   // the outline's root; 0 without an outline
+  std::uint32_t metadata = 0;   // the catalog's XMP metadata stream; 0 without one
+  // The information dictionary's string values in the order of their keys, which the file's
+  // /ID is derived from.
+  std::vector<std::string> info_strings;
+  std::vector<std::uint32_t> page_objects;  // by page ended, from 0
+  std::string page_box;  // the MediaBox as text
+  DrawnCodes drawn_codes;  // every code drawn so far, which that map lists
+  double font_size = 0;   // of draw_string; 0 until set_font
+  std::string content;    // the content stream of the page being drawn
+  // Made by the first end_page: the spool the pages' contents wait in, shared with the
+  // compression, and where each page's lies in it, by page.
+  std::shared_ptr<SpoolFile> spool;
+  std::vector<SpoolExtent> page_extents;  // then the attached file's, if any
+  // The attached file's /Filespec dictionary, listed in the catalog's /AF and under its name
+  // in the /EmbeddedFiles name tree; 0 without one.
+  std::uint32_t attached_file = 0;
+  std::string attached_file_key;  // its name as the name tree's key, a PDF string
+  std::shared_ptr<AttachmentCompression> attachment;  // while the attached file's data comes
+  // Declared last, so that its worker has stopped before anything above goes.
+  std::shared_ptr<PageCompression> compression;
+};
+
+// Creates the document for the file `file_name`: empty Author, Title and Subject, no pages.
+// Nothing is written to disk. Returns false with a message when memory runs out.
+bool create_document(ReportDocument* doc, const std::string& file_name, std::string* err);
+
+// A text entry of the document information: its key (a name, with its slash) and its value
+// in UTF-8.
+struct InfoEntry {
+  std::string key;
+  std::string value;
+};
+
+// Makes the document information Author, Title and Subject, all empty, and `entries`; a key
+// of `entries` replaces one of those three. Returns false with a message when memory runs out.
+bool set_document_information(ReportDocument* doc, const std::vector<InfoEntry>& entries,
+                              std::string* err);
+
+// Gives the catalog an XMP metadata stream holding `xmp`, written uncompressed as readers look
+// for it. Returns false with a message when memory runs out.
+bool set_document_metadata(ReportDocument* doc, std::string_view xmp, std::string* err);
+
+// Adds the font HeiseiKakuGo-W5 (not embedded, UniJIS-UCS2-H, with its widths and a ToUnicode
+// map of the codes drawn, filled in when the document is written) to the shared resources.
+// Returns false with a message when memory runs out.
+bool register_font(ReportDocument* doc, std::string* err);
+
+// Writes the document to a temporary file beside `file_name` and renames it over that name
+// only when complete; on failure the temporary file is removed and an existing file of that
+// name is left untouched. Returns false with a message naming the file.
+bool save_document(ReportDocument* doc, std::string* err);
+
+// save_document() in two steps, so that the report can be written while the run still decides
+// whether it stands: writes the document to a new temporary file beside `file_name`, which
+// put_in_place() then renames over that name, or discard_atomic_file() removes. On failure
+// nothing is left behind. Both return false with the message save_document() would give.
+bool write_unsaved(ReportDocument* doc, AtomicFile* file, std::string* err);
+bool put_in_place(ReportDocument* doc, AtomicFile* file, std::string* err);
+
+// The message put_in_place() gives where committing `file` failed for `why`.
+std::string save_failure(const ReportDocument& doc, const AtomicFile& file,
+                         std::string_view why);
+
+// Writes the document into *pdf, byte for byte what save_document() would save. Returns false
+// with the writer's message on failure.
+bool render_document(ReportDocument* doc, std::string* pdf, std::string* err);
