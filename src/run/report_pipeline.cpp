@@ -170,15 +170,12 @@ bool start_reading(const ReportJob& job, const ExportSource& source, OverlappedE
 }
 
 // Everything up to the saving of the report done on the guessed text and held back: the
-// probe's lines, the drawn document and any message. With `early` given, the drawn report is
-// also written to its temporary file while the detector is still at work; a write that failed
-// leaves no file (early->stream null) and is made again the usual way. True only when the
-// guess is confirmed and every step succeeded: the probe's lines are then written out.
-// Otherwise nothing was written, and all that was built on the guess, temporary file included,
-// is gone once this returns; *first holds the bytes the guess read, where it read them whole.
+// probe's lines, the drawn document and any message. True only when the guess is confirmed and
+// every step succeeded: the probe's lines are then written out. Otherwise nothing was written,
+// and all that was built on the guess is gone once this returns; *first holds the bytes the
+// guess read, where it read them whole.
 bool draw_on_guess(const ReportJob& job, OverlappedExport* reading, std::string* out,
-                   ReportDocument* doc, std::string* encoding, AtomicFile* early,
-                   FirstRead* first) {
+                   ReportDocument* doc, std::string* encoding, FirstRead* first) {
   try {
     DecodedExport decoded;
     if (!guess_decode(reading, job.export_name, &decoded)) return false;
@@ -186,49 +183,12 @@ bool draw_on_guess(const ReportJob& job, OverlappedExport* reading, std::string*
     std::string probe;
     std::string unused;
     const bool drawn = draw_from_text(std::move(decoded), job, &probe, doc, &unused);
-    if (drawn && early != nullptr) write_unsaved(doc, early, &unused);
-    if (!confirm_guess(reading, encoding) || !drawn) {
-      if (early != nullptr) discard_atomic_file(early);
-      return false;
-    }
+    if (!confirm_guess(reading, encoding) || !drawn) return false;
     *out += probe;
     return true;
   } catch (const std::exception&) {  // out of memory on the guess: the one-thread way decides
-    if (early != nullptr) discard_atomic_file(early);
     return false;
   }
-}
-
-// draw_overlapped(), with the report written early where `early` is given (see draw_on_guess()).
-bool draw_overlapped_writing(const ReportJob& job, const ExportSource& source, std::string* out,
-                             ReportDocument* doc, std::string* encoding, std::string* err,
-                             AtomicFile* early) {
-  OverlappedExport reading;
-  if (!start_reading(job, source, &reading)) {
-    return draw_in_sequence(job, source, out, doc, encoding, err);
-  }
-  FirstRead first;
-  if (draw_on_guess(job, &reading, out, doc, encoding, early, &first)) return true;
-  *doc = ReportDocument{};
-  give_back_free_heap();
-  // Whatever failed on the guess (its steps, or memory for them) is decided again the one-thread
-  // way, which either succeeds or gives the message the run gives. An attached export that
-  // failed on the guess because the file changed since must not be made into a report from
-  // its new bytes, which the reading would find once it starts again.
-  DecodedExport decoded;
-  switch (decode_without_guess(&reading, job.export_name, &decoded, encoding, err)) {
-    case FallbackDecode::decoded:
-      return same_bytes_as_first_read(job, first, decoded, err) &&
-             draw_from_text(std::move(decoded), job, out, doc, err);
-    case FallbackDecode::failed:
-      return false;
-    case FallbackDecode::start_again:
-      break;
-  }
-  decoded = DecodedExport{};
-  return decode_in_sequence(job, source, &decoded, encoding, err) &&
-         same_bytes_as_first_read(job, first, decoded, err) &&
-         draw_from_text(std::move(decoded), job, out, doc, err);
 }
 
 std::string_view report_kind_text(ReportKind kind) {
@@ -323,17 +283,39 @@ bool draw_in_sequence(const ReportJob& job, const ExportSource& source, std::str
 
 bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::string* out,
                      ReportDocument* doc, std::string* encoding, std::string* err) {
-  return draw_overlapped_writing(job, source, out, doc, encoding, err, nullptr);
+  OverlappedExport reading;
+  if (!start_reading(job, source, &reading)) {
+    return draw_in_sequence(job, source, out, doc, encoding, err);
+  }
+  FirstRead first;
+  if (draw_on_guess(job, &reading, out, doc, encoding, &first)) return true;
+  *doc = ReportDocument{};
+  give_back_free_heap();
+  // Whatever failed on the guess (its steps, or memory for them) is decided again the one-thread
+  // way, which either succeeds or gives the message the run gives. An attached export that
+  // failed on the guess because the file changed since must not be made into a report from
+  // its new bytes, which the reading would find once it starts again.
+  DecodedExport decoded;
+  switch (decode_without_guess(&reading, job.export_name, &decoded, encoding, err)) {
+    case FallbackDecode::decoded:
+      return same_bytes_as_first_read(job, first, decoded, err) &&
+             draw_from_text(std::move(decoded), job, out, doc, err);
+    case FallbackDecode::failed:
+      return false;
+    case FallbackDecode::start_again:
+      break;
+  }
+  decoded = DecodedExport{};
+  return decode_in_sequence(job, source, &decoded, encoding, err) &&
+         same_bytes_as_first_read(job, first, decoded, err) &&
+         draw_from_text(std::move(decoded), job, out, doc, err);
 }
 
-// The report is written while the detector still reads, so that writing it costs the run no
-// time: once the guess stands, it need only be put in place.
 bool write_report(const ReportJob& job, std::string* out, std::string* encoding, std::string* err) {
   ReportDocument doc;
   AtomicFile report;
-  // Written early, the report's temporary file is still there to be put in place.
-  bool written = draw_overlapped_writing(job, ExportSource{}, out, &doc, encoding, err, &report) &&
-                 (report.stream != nullptr || write_unsaved(&doc, &report, err));
+  bool written = draw_overlapped(job, ExportSource{}, out, &doc, encoding, err) &&
+                 write_unsaved(&doc, &report, err);
   // A summary another program holds open is told as such before either file is touched.
   if (written && job.json != nullptr && final_file_held(*job.json)) {
     *err = json_failure(job.json_path, FILE_IN_USE_REASON);

@@ -69,9 +69,7 @@ bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::stri
                      ReportDocument* doc, std::string* encoding, std::string* err);
 
 // The run after the export: draws the report as draw_overlapped() does from the export file and
-// saves it. The report drawn on the guess is written to its temporary file while the detector
-// still reads, and put in place only once the guess stands. Where the job has a JSON summary,
-// it is written to a temporary file of its own beside the report's, and the two are committed
-// together: a run that fails at any step leaves the earlier report and the earlier summary as
-// they were. Returns false with a message.
+// saves it. Where the job has a JSON summary, it is written to a temporary file of its own
+// beside the report's, and the two are committed together: a run that fails at any step leaves
+// the earlier report and the earlier summary as they were. Returns false with a message.
 bool write_report(const ReportJob& job, std::string* out, std::string* encoding, std::string* err);
