@@ -29,12 +29,3 @@ void give_back_free_heap();
 // give_back_pages()), a pass of it in the middle of a run takes back sixteen megabytes of it.
 // Pages already huge stay so. Does nothing where the system has no huge pages.
 void make_no_more_huge_pages();
-
-// Grows the heap by up to `bytes` at once, on huge pages where the system has them, so that the
-// many small blocks a large run allocates (merged records, the document's objects) come from
-// huge pages: a fault per 2 MB instead of one per 4 KB, which in a run of a million records is
-// much of its time. Only address space is taken until the heap's blocks are used, and it stays
-// the heap's for later blocks. Under a limit on the address space it takes at most a quarter of
-// what the limit allows. Does nothing where the system, the C library or a sanitizer's own
-// allocator stands in the way. Call once at start-up, after use_one_heap_for_all_threads().
-void grow_heap_on_huge_pages(std::size_t bytes);

@@ -19,6 +19,3 @@ void give_back_free_heap() {}
 
 // No huge pages to be had (see above).
 void make_no_more_huge_pages() {}
-
-// No huge pages to be had (see above).
-void grow_heap_on_huge_pages(std::size_t bytes) { (void)bytes; }

@@ -12,7 +12,6 @@
 #include "os/command_line.h"
 #include "os/console.h"
 #include "os/environment.h"
-#include "os/memory_advice.h"
 #include "os/thread.h"
 #include "run/command_line.h"
 #include "run/coverage_gate.h"
@@ -152,17 +151,11 @@ int check_coverage_gates(const RunSettings& settings, const ProjectTotals& total
   return static_cast<int>(met ? ExitStatus::ok : ExitStatus::below_threshold);
 }
 
-// More than a source report of a million merged records takes from the heap at once (the
-// records, then the document's objects, about 200 MB), given huge pages from the start; a
-// larger run takes the rest from ordinary pages.
-constexpr std::size_t HEAP_ON_HUGE_PAGES = std::size_t{1} << 30;
-
 }  // namespace
 
 int main(int argc, char** argv) {
   remove_partial_files_on_interrupt();
   use_one_heap_for_all_threads();
-  grow_heap_on_huge_pages(HEAP_ON_HUGE_PAGES);
   try {
     return run(program_arguments(argc, argv));
   } catch (const std::bad_alloc&) {
