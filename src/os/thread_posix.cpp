@@ -4,12 +4,6 @@
 
 #include <cstring>
 
-#include "os/glibc_heap.h"
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace {
 
 struct ThreadStart {
@@ -54,17 +48,4 @@ void wait_for_thread(Thread* thread) {
   std::memcpy(&handle, &thread->handle, sizeof handle);
   pthread_join(handle, nullptr);
   thread->started = false;
-}
-
-void use_one_heap_for_all_threads() {
-#if defined(__GLIBC__)
-  mallopt(M_ARENA_MAX, 1);
-  // Fixed, so that the C library no longer raises it on seeing a large block freed: blocks
-  // above it stay mapped apart and go back to the system when freed, instead of being made in
-  // the heap, where freed megabytes stay with the process. Fixing it fixes the heap's trim
-  // threshold too, which is set back up: trimming at every free would have the heap shrink and
-  // grow thousands of times a run.
-  mallopt(M_MMAP_THRESHOLD, HEAP_MMAP_THRESHOLD);
-  mallopt(M_TRIM_THRESHOLD, HEAP_TRIM_THRESHOLD);
-#endif
 }

@@ -43,6 +43,3 @@ void wait_for_thread(Thread* thread) {
   CloseHandle(handle);
   thread->started = false;
 }
-
-// Every thread of a Windows process allocates from the one process heap already.
-void use_one_heap_for_all_threads() {}

@@ -12,7 +12,7 @@
 #include "os/command_line.h"
 #include "os/console.h"
 #include "os/environment.h"
-#include "os/thread.h"
+#include "os/heap_policy.h"
 #include "run/command_line.h"
 #include "run/coverage_gate.h"
 #include "run/exit_status.h"
@@ -155,7 +155,7 @@ int check_coverage_gates(const RunSettings& settings, const ProjectTotals& total
 
 int main(int argc, char** argv) {
   remove_partial_files_on_interrupt();
-  use_one_heap_for_all_threads();
+  set_heap_policy();
   try {
     return run(program_arguments(argc, argv));
   } catch (const std::bad_alloc&) {

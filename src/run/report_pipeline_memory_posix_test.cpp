@@ -10,6 +10,7 @@
 #include <string>
 
 #include "export/export_test_support.h"
+#include "os/heap_policy.h"
 #include "os/thread.h"
 #include "run/command_line.h"
 #include "run/report_pipeline.h"
@@ -22,7 +23,7 @@ namespace {
 bool draws_within(const ReportJob& job, bool overlapped, rlim_t limit_bytes) {
   const pid_t child = fork();
   if (child == 0) {
-    use_one_heap_for_all_threads();
+    set_heap_policy();
     const rlimit limit{limit_bytes, limit_bytes};
     setrlimit(RLIMIT_AS, &limit);
     ReportDocument doc;
