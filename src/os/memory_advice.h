@@ -16,16 +16,9 @@ void prefer_huge_pages(void* start, std::size_t size);
 // system cannot.
 void give_back_pages(void* start, std::size_t size);
 
-// Gives the heap's free memory back to the system now: the pages of free blocks anywhere in
-// it, not only at its top. The heap would otherwise keep the room for later use: the room a
-// run's finished step leaves (the export's table once summarised), and the room abandoned work
-// took in a run that starts again after running out of memory on the way (see
-// draw_overlapped()).
-void give_back_free_heap();
-
 // Has the system make no more huge pages for this process from now on. With huge pages
 // preferred, the kernel's background collapsing fills a huge page's worth of memory around any
-// page still in use: after a large step's memory is given back (give_back_free_heap(),
-// give_back_pages()), a pass of it in the middle of a run takes back sixteen megabytes of it.
-// Pages already huge stay so. Does nothing where the system has no huge pages.
+// page still in use: after a large step's memory is given back (give_back_pages()), a pass of
+// it in the middle of a run takes back sixteen megabytes of it. Pages already huge stay so.
+// Does nothing where the system has no huge pages.
 void make_no_more_huge_pages();

@@ -4,10 +4,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <cstddef>
 #include <cstdint>
 
@@ -51,8 +47,3 @@ void make_no_more_huge_pages() {
 #endif
 }
 
-void give_back_free_heap() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
-}

@@ -14,8 +14,5 @@ void give_back_pages(void* start, std::size_t size) {
   (void)size;
 }
 
-// The C runtime's heap gives freed blocks back to the system itself.
-void give_back_free_heap() {}
-
 // No huge pages to be had (see above).
 void make_no_more_huge_pages() {}

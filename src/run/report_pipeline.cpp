@@ -94,14 +94,12 @@ bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, ReportDoc
   ExportSummary summary;
   if (!summarise_export(&table, job.kind, &summary, err)) return false;
   // The summary keeps copies of all it shows: the table's text and records go before the pages
-  // are drawn, and so does what the walk alone needed; the heap keeps the room they leave
-  // unless it is given back, and the pages would not take all of it. Huge pages paid for the
-  // fresh memory the reading and the walk filled; from here on they would only fill that room
-  // again.
+  // are drawn, and so does what the walk alone needed, so that the pages take the room they
+  // leave. Huge pages paid for the fresh memory the reading and the walk filled; from here on
+  // they would only fill that room again.
   if (job.totals != nullptr) *job.totals = summary.project;
   const std::string export_name = std::move(table.export_name);
   table = ExportTable{};
-  give_back_free_heap();
   make_no_more_huge_pages();
   const ReportProvenance provenance = provenance_of(job, facts, summary);
   return create_document(doc, job.report_path, err) &&
@@ -290,7 +288,6 @@ bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::stri
   FirstRead first;
   if (draw_on_guess(job, &reading, out, doc, encoding, &first)) return true;
   *doc = ReportDocument{};
-  give_back_free_heap();
   // Whatever failed on the guess (its steps, or memory for them) is decided again the one-thread
   // way, which either succeeds or gives the message the run gives. An attached export that
   // failed on the guess because the file changed since must not be made into a report from
