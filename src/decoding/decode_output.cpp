@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "os/memory_advice.h"
-
 std::size_t count_line_ends(std::string_view text) {
   std::size_t ends = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -20,8 +18,6 @@ std::size_t count_line_ends(std::string_view text) {
 char* start_output(std::string* text, std::size_t input_size) {
   text->clear();
   text->reserve(input_size * MAX_UTF8_BYTES_PER_INPUT_BYTE + OUTPUT_SLACK);
-  // Filling a large text's fresh memory costs more than decoding into it.
-  prefer_huge_pages(text->data(), text->capacity());
   return text->data();
 }
 

@@ -3,12 +3,6 @@
 
 #include <cstddef>
 
-// Asks the system to back the whole huge pages within [start, start + size) with huge pages
-// where it can: a large buffer written once from start to end then takes a fault per huge page
-// instead of one per page, which is most of the cost of filling fresh memory. Memory never
-// touched stays unallocated. Does nothing where the system cannot.
-void prefer_huge_pages(void* start, std::size_t size);
-
 // Gives the whole pages within [start, start + size) back to the system: their contents are
 // lost, and the memory, still the caller's, reads as zeros until written again. For a large
 // buffer read once from start to end, whose part already read is no longer needed while the

@@ -7,10 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// The huge page size of x86-64 and of most 64-bit ARM systems; advice on a range that holds no
-// whole huge page is not given.
-static constexpr std::uintptr_t HUGE_PAGE_SIZE = std::uintptr_t{1} << 21;
-
 // Gives `advice` on the whole pages of `page` bytes within [start, start + size), if any. A
 // refusal leaves the pages as they were, which costs time or memory only.
 static void advise_whole_pages(void* start, std::size_t size, std::uintptr_t page, int advice) {
@@ -18,16 +14,6 @@ static void advise_whole_pages(void* start, std::size_t size, std::uintptr_t pag
   const std::uintptr_t first = (at + page - 1) & ~(page - 1);
   const std::uintptr_t end = (at + size) & ~(page - 1);
   if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, advice);
-}
-
-void prefer_huge_pages(void* start, std::size_t size) {
-#ifdef MADV_HUGEPAGE
-  // Without transparent huge pages here, ordinary pages work the same.
-  advise_whole_pages(start, size, HUGE_PAGE_SIZE, MADV_HUGEPAGE);
-#else
-  (void)start;
-  (void)size;
-#endif
 }
 
 void give_back_pages(void* start, std::size_t size) {

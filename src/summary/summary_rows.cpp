@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "base/located_error.h"
-#include "os/memory_advice.h"
 #include "summary/count_columns.h"
 #include "summary/coverage_ratio.h"
 
@@ -189,7 +188,6 @@ bool check_source_coverages(const ModuleTable& table, ModuleTableKind table_kind
 void reserve_module_rows(const ModuleTable& named, const ModuleTable& unnamed, CellRows* rows) {
   const std::size_t cells = MODULE_ROW_CELLS * (named.entries.size() + unnamed.entries.size());
   rows->cells.reserve(rows->cells.size() + cells);
-  prefer_huge_pages(rows->cells.data(), rows->cells.capacity() * sizeof(CellValue));
 }
 
 std::size_t source_row_count(const RowWalk& walk) {
