@@ -60,14 +60,12 @@ void run_worker(void* argument) {
       guard.unlock();
       compress_and_spool(compression, page.content, page.tag, &compression->deflater,
                          &compression->compressed);
-      const std::size_t read = page.content.size();
-      page.content.clear();
-      // The drawing thread writes the next pages into this room: fetched from memory rather
+      // The heap gives this room to the drawing thread's next pages: fetched from memory rather
       // than line by line from this core's cache, it takes less time to draw into (on the
       // benchmark's machine a report of 42,339 pages took 1.92 s so, against 2.75 s).
-      evict_from_caches(page.content.data(), read);
+      evict_from_caches(page.content.data(), page.content.size());
+      page.content = std::string();
       guard.lock();
-      compression->spare_contents.push_back(std::move(page.content));
     }
     if (compression->stopping) return;
   }
@@ -118,13 +116,8 @@ PageOutcome compress_page(PageCompression* compression, std::string* content, st
       return compression->outcome;
     }
     if (compression->on_worker && compression->waiting.size() < MAX_WAITING_PAGES) {
-      std::string spare;
-      if (!compression->spare_contents.empty()) {
-        spare = std::move(compression->spare_contents.back());
-        compression->spare_contents.pop_back();
-      }
       compression->waiting.push_back(WaitingPage{std::move(*content), tag});
-      *content = std::move(spare);
+      *content = std::string();
       queued = true;
       wake = compression->waiting.size() >= WAKE_WORKER_PAGES;
     }

@@ -59,7 +59,6 @@ struct PageCompression {
   // Guarded by `lock`:
   std::deque<WaitingPage> waiting;  // handed to the worker, in order
   bool stopping = false;            // no page will follow: the worker takes what waits and ends
-  std::vector<std::string> spare_contents;  // emptied by the worker, their room kept
   std::vector<SpooledPage> spooled;  // finished since the drawing thread last took them
   PageOutcome outcome = PageOutcome::spooled;
   std::string why;  // of the first failure: the compressor's or the system's reason
