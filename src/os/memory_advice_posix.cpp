@@ -1,7 +1,6 @@
 #include "os/memory_advice.h"
 
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -19,17 +18,4 @@ static void advise_whole_pages(void* start, std::size_t size, std::uintptr_t pag
 void give_back_pages(void* start, std::size_t size) {
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   advise_whole_pages(start, size, page, MADV_DONTNEED);
-#ifdef MADV_NOHUGEPAGE
-  // Where huge pages were preferred, the kernel's background collapsing would make a huge page
-  // of what is left around any page still in use, taking back what was given.
-  advise_whole_pages(start, size, page, MADV_NOHUGEPAGE);
-#endif
 }
-
-void make_no_more_huge_pages() {
-#ifdef PR_SET_THP_DISABLE
-  // A refusal costs memory only.
-  ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
-#endif
-}
-

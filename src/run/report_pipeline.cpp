@@ -15,7 +15,6 @@
 #include "os/atomic_file.h"
 #include "os/file_identity.h"
 #include "os/file_name.h"
-#include "os/memory_advice.h"
 #include "pdf/pdf_outline.h"
 #include "report/recorded_names.h"
 #include "report/report_drawing.h"
@@ -95,12 +94,10 @@ bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, ReportDoc
   if (!summarise_export(&table, job.kind, &summary, err)) return false;
   // The summary keeps copies of all it shows: the table's text and records go before the pages
   // are drawn, and so does what the walk alone needed, so that the pages take the room they
-  // leave. Huge pages paid for the fresh memory the reading and the walk filled; from here on
-  // they would only fill that room again.
+  // leave.
   if (job.totals != nullptr) *job.totals = summary.project;
   const std::string export_name = std::move(table.export_name);
   table = ExportTable{};
-  make_no_more_huge_pages();
   const ReportProvenance provenance = provenance_of(job, facts, summary);
   return create_document(doc, job.report_path, err) &&
          set_document_provenance(doc, provenance, err) &&
