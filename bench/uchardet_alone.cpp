@@ -2,9 +2,10 @@
 // whole first, which is the least any run that must detect the export's encoding can do. Fed
 // the whole export in one call by default; with BLOCK_BYTES, in blocks of that size, which
 // keeps each block in the cache while uchardet's probers pass over it in turn and can be much
-// faster. Prints the encoding uchardet names.
+// faster; with `lines`, a line (up to and with its line feed) a call, as covreport's detector
+// feeds it. Prints the encoding uchardet names.
 //
-// usage: uchardet_alone EXPORT [BLOCK_BYTES]
+// usage: uchardet_alone EXPORT [BLOCK_BYTES | lines]
 #include <uchardet/uchardet.h>
 
 #include <algorithm>
@@ -12,10 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: uchardet_alone EXPORT [BLOCK_BYTES]\n");
+    std::fprintf(stderr, "usage: uchardet_alone EXPORT [BLOCK_BYTES | lines]\n");
     return 2;
   }
   std::error_code error;
@@ -26,10 +28,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uchardet_alone: cannot read %s\n", argv[1]);
     return 1;
   }
-  const std::size_t block = argc == 3 ? std::stoul(argv[2]) : bytes.size();
+  const bool by_line = argc == 3 && std::string_view(argv[2]) == "lines";
+  const std::size_t block = argc == 3 && !by_line ? std::stoul(argv[2]) : bytes.size();
   uchardet_t detector = uchardet_new();
-  for (std::size_t start = 0; start < bytes.size(); start += block) {
-    const std::size_t size = std::min(block, bytes.size() - start);
+  for (std::size_t start = 0, size = 0; start < bytes.size(); start += size) {
+    size = std::min(block, bytes.size() - start);
+    if (by_line) {
+      const std::size_t feed = bytes.find('\n', start);
+      size = feed == std::string::npos ? bytes.size() - start : feed + 1 - start;
+    }
     if (uchardet_handle_data(detector, bytes.data() + start, size) != 0) {
       std::fprintf(stderr, "uchardet_alone: uchardet failed\n");
       return 1;
