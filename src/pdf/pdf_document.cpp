@@ -76,9 +76,9 @@ bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string
       *held_stream_data(&doc->objects, doc->to_unicode) = to_unicode_cmap(doc->drawn_codes);
     }
     const PdfTrailer trailer{doc->catalog, doc->info, doc->info_strings};
-    write_pdf_objects(doc->objects, trailer, SpooledStreams{doc->spool.get(), &doc->page_extents},
-                      file, memory);
-    return true;
+    return write_pdf_objects(doc->objects, trailer,
+                             SpooledStreams{doc->spool.get(), &doc->page_extents}, file, memory,
+                             err);
   } catch (const std::exception& e) {
     *err = failure_reason(e);
     return false;
