@@ -185,10 +185,10 @@ bool register_font(ReportDocument* doc, std::string* err) {
 
 bool save_document(ReportDocument* doc, std::string* err) {
   AtomicFile file;
-  return write_unsaved(doc, &file, err) && put_in_place(doc, &file, err);
+  return write_to_temporary_file(doc, &file, err) && replace_with_temporary_file(doc, &file, err);
 }
 
-bool write_unsaved(ReportDocument* doc, AtomicFile* file, std::string* err) {
+bool write_to_temporary_file(ReportDocument* doc, AtomicFile* file, std::string* err) {
   if (!finish_pages(doc, err)) return false;
   std::string failure;
   if (!open_atomic_file(doc->file_name, file, &failure)) {
@@ -210,7 +210,7 @@ std::string save_failure(const ReportDocument& doc, const AtomicFile& file,
              : write_failure(doc.file_name, why);
 }
 
-bool put_in_place(ReportDocument* doc, AtomicFile* file, std::string* err) {
+bool replace_with_temporary_file(ReportDocument* doc, AtomicFile* file, std::string* err) {
   std::string failure;
   // A write that failed while writing (a full disk) fails the commit.
   if (!commit_atomic_file(file, &failure)) {

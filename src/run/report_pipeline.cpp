@@ -186,7 +186,7 @@ bool draw_on_guess(const ReportJob& job, OverlappedExport* reading, std::string*
     std::string probe;
     std::string unused;
     const bool drawn = draw_from_text(std::move(decoded), job, &probe, doc, &unused);
-    if (drawn && early != nullptr) write_unsaved(doc, early, &unused);
+    if (drawn && early != nullptr) write_to_temporary_file(doc, early, &unused);
     if (!confirm_guess(reading, encoding) || !drawn) {
       if (early != nullptr) discard_atomic_file(early);
       return false;
@@ -333,7 +333,7 @@ bool write_report(const ReportJob& job, std::string* out, std::string* encoding,
   AtomicFile report;
   // Written early, the report's temporary file is still there to be put in place.
   bool written = draw_overlapped_writing(job, ExportSource{}, out, &doc, encoding, err, &report) &&
-                 (report.stream != nullptr || write_unsaved(&doc, &report, err));
+                 (report.stream != nullptr || write_to_temporary_file(&doc, &report, err));
   // A summary another program holds open is told as such before either file is touched.
   if (written && job.json != nullptr && final_file_held(*job.json)) {
     *err = json_failure(job.json_path, FILE_IN_USE_REASON);
