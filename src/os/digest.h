@@ -15,19 +15,26 @@ struct DigestState;
 struct DigestStateFree {
   void operator()(DigestState* state) const;
 };
+// A failure is kept in the digest and told once, at the end, as a stream keeps its error flag:
+// the bytes arrive from loops that have their own failures to tell.
 struct Digest {
   std::unique_ptr<DigestState, DigestStateFree> state;
+  bool failed = false;
 };
 
-// Starts a digest of no bytes. Throws std::runtime_error when the system cannot make one.
+// What a failure to compute a digest says.
+inline constexpr const char* DIGEST_FAILURE = "cannot compute a digest";
+
+// Starts a digest of no bytes; where the system cannot make one, the digest has failed.
 void digest_start(Digest* digest, DigestAlgorithm algorithm);
 
-// Adds the next bytes.
+// Adds the next bytes, unless the digest has failed; bytes added to a digest not started, or
+// finished already, fail it.
 void digest_add(Digest* digest, std::string_view bytes);
 
-// The digest of the bytes added (16 bytes for MD5, 32 for SHA-256); the digest is gone
-// afterwards.
-std::string digest_finish(Digest* digest);
+// The digest of the bytes added (16 bytes for MD5, 32 for SHA-256) in *value; false when the
+// digest failed at any step or was not started. The digest is gone afterwards.
+bool digest_finish(Digest* digest, std::string* value);
 
 // `bytes` as lower-case hexadecimal digits, two a byte.
 std::string hex_text(std::string_view bytes);

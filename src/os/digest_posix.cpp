@@ -2,7 +2,7 @@
 
 #include <openssl/evp.h>
 
-#include <stdexcept>
+#include <new>
 
 struct DigestState {
   EVP_MD_CTX* context = nullptr;
@@ -13,30 +13,30 @@ void DigestStateFree::operator()(DigestState* state) const {
   delete state;
 }
 
-namespace {
-
-[[noreturn]] void digest_failed() { throw std::runtime_error("cannot compute a digest"); }
-
-}  // namespace
-
 void digest_start(Digest* digest, DigestAlgorithm algorithm) {
-  digest->state.reset(new DigestState);
+  digest->state.reset(new (std::nothrow) DigestState);
+  digest->failed = digest->state == nullptr;
+  if (digest->failed) return;
   digest->state->context = EVP_MD_CTX_new();
   const EVP_MD* kind = algorithm == DigestAlgorithm::md5 ? EVP_md5() : EVP_sha256();
-  if (digest->state->context == nullptr ||
-      EVP_DigestInit_ex(digest->state->context, kind, nullptr) != 1) {
-    digest_failed();
-  }
+  digest->failed = digest->state->context == nullptr ||
+                   EVP_DigestInit_ex(digest->state->context, kind, nullptr) != 1;
 }
 
 void digest_add(Digest* digest, std::string_view bytes) {
-  if (EVP_DigestUpdate(digest->state->context, bytes.data(), bytes.size()) != 1) digest_failed();
+  digest->failed = digest->failed || digest->state == nullptr;
+  if (digest->failed) return;
+  digest->failed = EVP_DigestUpdate(digest->state->context, bytes.data(), bytes.size()) != 1;
 }
 
-std::string digest_finish(Digest* digest) {
-  unsigned char value[EVP_MAX_MD_SIZE];
+bool digest_finish(Digest* digest, std::string* value) {
+  unsigned char bytes[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  if (EVP_DigestFinal_ex(digest->state->context, value, &size) != 1) digest_failed();
+  const bool finished =
+      !digest->failed && digest->state != nullptr &&
+      EVP_DigestFinal_ex(digest->state->context, bytes, &size) == 1;
   digest->state.reset();
-  return std::string(reinterpret_cast<const char*>(value), size);
+  digest->failed = false;
+  if (finished) value->assign(reinterpret_cast<const char*>(bytes), size);
+  return finished;
 }

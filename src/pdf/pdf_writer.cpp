@@ -360,7 +360,13 @@ bool write_xref_stream(Writing* w, const PdfTrailer& trailer, std::string* err) 
                std::to_string(w->new_number[trailer.root]) + " 0 R /Size " +
                std::to_string(number + 1) + " /ID [");
   // The /ID: a digest of the file so far with the information dictionary's strings.
-  std::string seed = hex_text(digest_finish(&w->out.digest));
+  std::string file_digest;
+  std::string seed_value;
+  if (!digest_finish(&w->out.digest, &file_digest)) {
+    *err = DIGEST_FAILURE;
+    return false;
+  }
+  std::string seed = hex_text(file_digest);
   w->out.digesting = false;  // the rest is not digested
   seed += " QPDF ";
   for (const std::string& value : trailer.info_strings) {
@@ -371,7 +377,11 @@ bool write_xref_stream(Writing* w, const PdfTrailer& trailer, std::string* err) 
   Digest seed_digest;
   digest_start(&seed_digest, DigestAlgorithm::md5);
   digest_add(&seed_digest, std::string_view(seed).substr(0, seed.find('\0')));
-  const std::string id_text = pdf_hex_string(digest_finish(&seed_digest));
+  if (!digest_finish(&seed_digest, &seed_value)) {
+    *err = DIGEST_FAILURE;
+    return false;
+  }
+  const std::string id_text = pdf_hex_string(seed_value);
   w->out.write(id_text + id_text + "] >>\nstream\n");
   w->out.write(packed);
   w->out.write("\nendstream\nendobj\nstartxref\n" + std::to_string(offset) + "\n%%EOF\n");
