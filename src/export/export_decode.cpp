@@ -80,8 +80,9 @@ static bool take_decoded(std::string_view bytes, const std::string& export_name,
                          const std::string& candidate, std::string* text, DecodedExport* out,
                          std::string* encoding, std::string* err) {
   std::string sha256;
-  if (!sha256_of(bytes, &sha256)) {
-    *err = located_error(export_name, 0, std::string("cannot read the export: ") + DIGEST_FAILURE);
+  std::string why;
+  if (!sha256_of(bytes, &sha256, &why)) {
+    *err = located_error(export_name, 0, "cannot read the export: " + why);
     return false;
   }
   take_decoded_text(export_name, candidate, bytes.size(), std::move(sha256), text, out);

@@ -174,7 +174,8 @@ bool guess_decode(OverlappedExport* reading, const std::string& export_name, Dec
     if (attempt.decoded) {
       // Without its digest the guess says nothing: the one-thread read decides, and says why.
       std::string sha256;
-      if (!sha256_hex(&digest.digest, &sha256)) return false;
+      std::string why;
+      if (!sha256_hex(&digest.digest, &sha256, &why)) return false;
       take_decoded_text(export_name, attempt.encoding, reading->size, std::move(sha256), &text,
                         out);
       return true;

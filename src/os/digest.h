@@ -19,22 +19,24 @@ struct DigestStateFree {
 // the bytes arrive from loops that have their own failures to tell.
 struct Digest {
   std::unique_ptr<DigestState, DigestStateFree> state;
-  bool failed = false;
+  const char* failure = nullptr;  // why it failed, if it did
 };
 
-// What a failure to compute a digest says.
+// What a failure of the system's digest says.
 inline constexpr const char* DIGEST_FAILURE = "cannot compute a digest";
 
-// Starts a digest of no bytes; where the system cannot make one, the digest has failed.
+// Starts a digest of no bytes; where the system cannot make one, the digest has failed. Where
+// memory runs out its allocation throws std::bad_alloc, as a string's growth does.
 void digest_start(Digest* digest, DigestAlgorithm algorithm);
 
 // Adds the next bytes, unless the digest has failed; bytes added to a digest not started, or
 // finished already, fail it.
 void digest_add(Digest* digest, std::string_view bytes);
 
-// The digest of the bytes added (16 bytes for MD5, 32 for SHA-256) in *value; false when the
-// digest failed at any step or was not started. The digest is gone afterwards.
-bool digest_finish(Digest* digest, std::string* value);
+// The digest of the bytes added (16 bytes for MD5, 32 for SHA-256) in *value; false with the
+// reason in *why when the digest failed at any step or was not started. The digest is gone
+// afterwards.
+bool digest_finish(Digest* digest, std::string* value, std::string* why);
 
 // `bytes` as lower-case hexadecimal digits, two a byte.
 std::string hex_text(std::string_view bytes);

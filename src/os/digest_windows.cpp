@@ -4,7 +4,6 @@
 #include <bcrypt.h>
 
 #include <limits>
-#include <new>
 
 struct DigestState {
   BCRYPT_HASH_HANDLE hash = nullptr;
@@ -34,34 +33,42 @@ BCRYPT_ALG_HANDLE provider_of(DigestAlgorithm algorithm) {
 }  // namespace
 
 void digest_start(Digest* digest, DigestAlgorithm algorithm) {
-  digest->state.reset(new (std::nothrow) DigestState);
+  digest->state.reset(new DigestState);
+  digest->failure = nullptr;
   const BCRYPT_ALG_HANDLE provider = provider_of(algorithm);
-  digest->failed = digest->state == nullptr || provider == nullptr;
-  if (digest->failed) return;
   digest->state->size = algorithm == DigestAlgorithm::md5 ? 16 : 32;
   // The object's memory is left to the system (available since Windows 7).
-  digest->failed =
-      BCryptCreateHash(provider, &digest->state->hash, nullptr, 0, nullptr, 0, 0) < 0;
+  if (provider == nullptr ||
+      BCryptCreateHash(provider, &digest->state->hash, nullptr, 0, nullptr, 0, 0) < 0) {
+    digest->failure = DIGEST_FAILURE;
+  }
 }
 
 void digest_add(Digest* digest, std::string_view bytes) {
   constexpr std::size_t MOST = std::numeric_limits<ULONG>::max();
-  digest->failed = digest->failed || digest->state == nullptr;
-  while (!digest->failed && !bytes.empty()) {
+  if (digest->failure == nullptr && digest->state == nullptr) digest->failure = DIGEST_FAILURE;
+  while (digest->failure == nullptr && !bytes.empty()) {
     const std::size_t piece = bytes.size() < MOST ? bytes.size() : MOST;
     // BCryptHashData does not write through its input pointer.
     auto* input = reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data()));
-    digest->failed = BCryptHashData(digest->state->hash, input, static_cast<ULONG>(piece), 0) < 0;
+    if (BCryptHashData(digest->state->hash, input, static_cast<ULONG>(piece), 0) < 0) {
+      digest->failure = DIGEST_FAILURE;
+    }
     bytes.remove_prefix(piece);
   }
 }
 
-bool digest_finish(Digest* digest, std::string* value) {
+bool digest_finish(Digest* digest, std::string* value, std::string* why) {
   unsigned char bytes[32];
-  const bool finished = !digest->failed && digest->state != nullptr &&
-                        BCryptFinishHash(digest->state->hash, bytes, digest->state->size, 0) >= 0;
-  if (finished) value->assign(reinterpret_cast<const char*>(bytes), digest->state->size);
+  if (digest->failure == nullptr &&
+      (digest->state == nullptr ||
+       BCryptFinishHash(digest->state->hash, bytes, digest->state->size, 0) < 0)) {
+    digest->failure = DIGEST_FAILURE;
+  }
+  const char* failure = digest->failure;
+  if (failure == nullptr) value->assign(reinterpret_cast<const char*>(bytes), digest->state->size);
   digest->state.reset();
-  digest->failed = false;
-  return finished;
+  digest->failure = nullptr;
+  if (failure != nullptr) *why = failure;
+  return failure == nullptr;
 }

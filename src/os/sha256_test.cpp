@@ -20,7 +20,8 @@ TEST(Sha256, GivesTheStandardsDigestsHoweverTheBytesArrive) {
   };
   for (const auto& c : cases) {
     std::string hex;
-    EXPECT_TRUE(sha256_of(c.bytes, &hex));
+    std::string why;
+    EXPECT_TRUE(sha256_of(c.bytes, &hex, &why)) << why;
     EXPECT_EQ(hex, c.hex) << c.bytes.size() << " bytes";
     for (const std::size_t piece : {std::size_t{1}, std::size_t{63}, std::size_t{64},
                                     std::size_t{65}, std::size_t{4096}}) {
@@ -31,7 +32,7 @@ TEST(Sha256, GivesTheStandardsDigestsHoweverTheBytesArrive) {
         sha256_add(&digest, std::string_view(c.bytes).substr(at, piece));
       }
       hex.clear();
-      EXPECT_TRUE(sha256_hex(&digest, &hex));
+      EXPECT_TRUE(sha256_hex(&digest, &hex, &why)) << why;
       EXPECT_EQ(hex, c.hex) << c.bytes.size() << " bytes in pieces of " << piece;
     }
   }
@@ -56,7 +57,8 @@ TEST(Md5, GivesTheStandardsDigestsHoweverTheBytesArrive) {
         digest_add(&digest, std::string_view(c.bytes).substr(at, piece));
       }
       std::string value;
-      EXPECT_TRUE(digest_finish(&digest, &value));
+      std::string why;
+      EXPECT_TRUE(digest_finish(&digest, &value, &why)) << why;
       EXPECT_EQ(hex_text(value), c.hex) << c.bytes << " in pieces of " << piece;
     }
   }
@@ -67,16 +69,20 @@ TEST(Md5, GivesTheStandardsDigestsHoweverTheBytesArrive) {
 TEST(Md5, AFinishedDigestGivesNoSecondValue) {
   Digest digest;
   std::string value = "kept";
-  EXPECT_FALSE(digest_finish(&digest, &value));
+  std::string why;
+  EXPECT_FALSE(digest_finish(&digest, &value, &why));
   EXPECT_EQ(value, "kept");
+  EXPECT_EQ(why, "cannot compute a digest");
   for (const bool add_first : {false, true}) {
     SCOPED_TRACE(add_first ? "bytes added after the end" : "finished twice");
     digest_start(&digest, DigestAlgorithm::md5);
     digest_add(&digest, "abc");
-    ASSERT_TRUE(digest_finish(&digest, &value));
+    ASSERT_TRUE(digest_finish(&digest, &value, &why)) << why;
     EXPECT_EQ(hex_text(value), "900150983cd24fb0d6963f7d28e17f72");
     if (add_first) digest_add(&digest, "abc");
-    EXPECT_FALSE(digest_finish(&digest, &value));
+    why.clear();
+    EXPECT_FALSE(digest_finish(&digest, &value, &why));
+    EXPECT_EQ(why, "cannot compute a digest");
     EXPECT_EQ(hex_text(value), "900150983cd24fb0d6963f7d28e17f72");
   }
 }

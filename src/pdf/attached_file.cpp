@@ -134,7 +134,7 @@ bool end_attached_file(ReportDocument* doc, const AttachedFile& file, std::strin
     if (!deflate_attached(&attachment, {}, true, &why)) return attach_failed(doc, why, err);
     if (!spool_compressed(doc, err)) return false;
     std::string md5;
-    if (!digest_finish(&attachment.md5, &md5)) return attach_failed(doc, DIGEST_FAILURE, err);
+    if (!digest_finish(&attachment.md5, &md5, &why)) return attach_failed(doc, why, err);
     const std::string checksum = pdf_hex_string(md5);
     const auto data_index = static_cast<std::uint32_t>(doc->page_extents.size());
     doc->page_extents.push_back(SpoolExtent{

@@ -188,10 +188,36 @@ bool save_document(ReportDocument* doc, std::string* err) {
   return write_to_temporary_file(doc, &file, err) && replace_with_temporary_file(doc, &file, err);
 }
 
+namespace {
+
+// open_atomic_file() and commit_atomic_file() build names and messages, whose memory may run
+// out: the exception is turned into the report's failure here, and a half-made file removed.
+bool open_temporary_file(const ReportDocument& doc, AtomicFile* file, std::string* failure) {
+  try {
+    return open_atomic_file(doc.file_name, file, failure);
+  } catch (const std::exception& e) {
+    discard_atomic_file(file);
+    *failure = failure_reason(e);
+    return false;
+  }
+}
+
+bool commit_temporary_file(AtomicFile* file, std::string* failure) {
+  try {
+    return commit_atomic_file(file, failure);
+  } catch (const std::exception& e) {
+    discard_atomic_file(file);
+    *failure = failure_reason(e);
+    return false;
+  }
+}
+
+}  // namespace
+
 bool write_to_temporary_file(ReportDocument* doc, AtomicFile* file, std::string* err) {
   if (!finish_pages(doc, err)) return false;
   std::string failure;
-  if (!open_atomic_file(doc->file_name, file, &failure)) {
+  if (!open_temporary_file(*doc, file, &failure)) {
     *err = write_failure(doc->file_name, failure);
     return false;
   }
@@ -213,7 +239,7 @@ std::string save_failure(const ReportDocument& doc, const AtomicFile& file,
 bool replace_with_temporary_file(ReportDocument* doc, AtomicFile* file, std::string* err) {
   std::string failure;
   // A write that failed while writing (a full disk) fails the commit.
-  if (!commit_atomic_file(file, &failure)) {
+  if (!commit_temporary_file(file, &failure)) {
     *err = save_failure(*doc, *file, failure);
     return false;
   }

@@ -362,10 +362,7 @@ bool write_xref_stream(Writing* w, const PdfTrailer& trailer, std::string* err) 
   // The /ID: a digest of the file so far with the information dictionary's strings.
   std::string file_digest;
   std::string seed_value;
-  if (!digest_finish(&w->out.digest, &file_digest)) {
-    *err = DIGEST_FAILURE;
-    return false;
-  }
+  if (!digest_finish(&w->out.digest, &file_digest, err)) return false;
   std::string seed = hex_text(file_digest);
   w->out.digesting = false;  // the rest is not digested
   seed += " QPDF ";
@@ -377,10 +374,7 @@ bool write_xref_stream(Writing* w, const PdfTrailer& trailer, std::string* err) 
   Digest seed_digest;
   digest_start(&seed_digest, DigestAlgorithm::md5);
   digest_add(&seed_digest, std::string_view(seed).substr(0, seed.find('\0')));
-  if (!digest_finish(&seed_digest, &seed_value)) {
-    *err = DIGEST_FAILURE;
-    return false;
-  }
+  if (!digest_finish(&seed_digest, &seed_value, err)) return false;
   const std::string id_text = pdf_hex_string(seed_value);
   w->out.write(id_text + id_text + "] >>\nstream\n");
   w->out.write(packed);

@@ -58,8 +58,9 @@ bool attach_export(ReportDocument* doc, const std::string& export_path,
     attached = begin_attached_file(doc, err) &&
                copy_export(doc, file, export_name, &digest, &size, err);
     std::string sha256;
-    if (attached && !sha256_hex(&digest, &sha256)) {
-      *err = located_error(export_name, 0, std::string("cannot read the export: ") + DIGEST_FAILURE);
+    std::string why;
+    if (attached && !sha256_hex(&digest, &sha256, &why)) {
+      *err = located_error(export_name, 0, "cannot read the export: " + why);
       attached = false;
     } else if (attached && (std::to_string(size) != provenance.export_size ||
                             sha256 != provenance.export_sha256)) {

@@ -46,5 +46,6 @@ std::vector<std::string> folder_entries(const std::string& folder) {
 
 std::string sha256_text(std::string_view bytes) {
   std::string hex;
-  return sha256_of(bytes, &hex) ? hex : "no digest";
+  std::string why;
+  return sha256_of(bytes, &hex, &why) ? hex : "no digest: " + why;
 }
