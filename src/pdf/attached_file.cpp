@@ -98,8 +98,9 @@ bool spool_compressed(ReportDocument* doc, std::string* err) {
 bool begin_attached_file(ReportDocument* doc, std::string* err) {
   // The pages' contents are in the spool first: the attached file's data follows them in one
   // piece.
-  if (!finish_pages(doc, err) || !open_document_spool(doc, err)) return false;
   try {
+    // The spool's making allocates, the worker's thread among it.
+    if (!finish_pages(doc, err) || !open_document_spool(doc, err)) return false;
     doc->attachment = std::make_shared<AttachmentCompression>();
     // zlib's one failure to start at a valid level is Z_MEM_ERROR.
     if (deflateInit(&doc->attachment->zlib, ATTACHMENT_LEVEL) != Z_OK) {
