@@ -208,7 +208,8 @@ void check_input(std::string_view bytes, const std::string& folder) {
   expected.report_file_name = file_name_of(job.report_path);
   expected.created = dates.xmp_date;
   expected.export_size = std::to_string(size);
-  expected.export_sha256 = sha256_of(bytes);
+  std::string why;
+  if (!sha256_of(bytes, &expected.export_sha256, &why)) std::abort();
   expected.export_encoding = in_sequence.encoding;
   require_sound_summary_json(in_sequence.json, expected);
 }

@@ -99,7 +99,7 @@ std::string json_fact(const std::string& name, const std::string& value) {
 // Checks that the summary was made from the whole of `export_bytes`.
 void expect_made_from(const std::string& json_path, const std::string& export_bytes, int rows) {
   const std::string json = read_file(json_path);
-  EXPECT_NE(json.find(json_fact("sha256", "\"" + sha256_of(export_bytes) + "\"")),
+  EXPECT_NE(json.find(json_fact("sha256", "\"" + sha256_text(export_bytes) + "\"")),
             std::string::npos)
       << json_path << ": " << json.substr(0, 600);
   EXPECT_NE(json.find(json_fact("data_rows", std::to_string(rows))), std::string::npos)
@@ -188,10 +188,10 @@ TEST(ExportTurns, TheSecondRunInAFolderWaitsUntilTheFirstIsDoneWithItsExport) {
     expect_made_from(first_folder + "/first.json", first_bytes, FIRST_EXPORT_ROWS);
     if (c.second_runs_tool) {
       expect_made_from(folder.path + "/second.json", sample_bytes, SAMPLE_EXPORT_ROWS);
-      EXPECT_EQ(sha256_of(read_file(folder.path + "/engine.csv")), sha256_of(sample_bytes));
+      EXPECT_EQ(sha256_text(read_file(folder.path + "/engine.csv")), sha256_text(sample_bytes));
     } else {
       expect_made_from(folder.path + "/second.json", first_bytes, FIRST_EXPORT_ROWS);
-      EXPECT_EQ(sha256_of(read_file(first_folder + "/engine.csv")), sha256_of(first_bytes));
+      EXPECT_EQ(sha256_text(read_file(first_folder + "/engine.csv")), sha256_text(first_bytes));
     }
     // The lock leaves nothing behind.
     const std::vector<std::string> second_entries =

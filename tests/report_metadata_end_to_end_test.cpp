@@ -58,7 +58,7 @@ std::string sample_report(const TempFolder& folder, const std::vector<std::strin
 // Every fact is in the document information and, the same, in the XMP packet; the totals are
 // those of the whole sample, whatever the report shows; the digest is that of the export.
 TEST(ReportMetadataReaders, ExiftoolShowsEveryFactInBothPlaces) {
-  const std::string sample_sha256 = sha256_of(read_file(sample_export_path()));
+  const std::string sample_sha256 = sha256_text(read_file(sample_export_path()));
   const std::string sample_size = std::to_string(read_file(sample_export_path()).size());
   struct Case {
     std::vector<std::string> args;

@@ -76,11 +76,18 @@ void take_decoded_text(const std::string& export_name, const std::string& encodi
   out->sha256 = std::move(sha256);
 }
 
-static void take_decoded(std::string_view bytes, const std::string& export_name,
+static bool take_decoded(std::string_view bytes, const std::string& export_name,
                          const std::string& candidate, std::string* text, DecodedExport* out,
-                         std::string* encoding) {
-  take_decoded_text(export_name, candidate, bytes.size(), sha256_of(bytes), text, out);
+                         std::string* encoding, std::string* err) {
+  std::string sha256;
+  std::string why;
+  if (!sha256_of(bytes, &sha256, &why)) {
+    *err = located_error(export_name, 0, "cannot read the export: " + why);
+    return false;
+  }
+  take_decoded_text(export_name, candidate, bytes.size(), std::move(sha256), text, out);
   *encoding = candidate;
+  return true;
 }
 
 static bool decode_first_fitting(std::string_view bytes, const std::vector<std::string>& encodings,
@@ -91,8 +98,7 @@ static bool decode_first_fitting(std::string_view bytes, const std::vector<std::
   for (const std::string& candidate : encodings) {
     DecodeFailure failure;
     if (decode_strictly(bytes, candidate, &text, &failure)) {
-      take_decoded(bytes, export_name, candidate, &text, out, encoding);
-      return true;
+      return take_decoded(bytes, export_name, candidate, &text, out, encoding, err);
     }
     // A name the decoder does not know (uchardet's HZ-GB-2312) is as if it had not been given.
     if (!failure.unknown_encoding) failed.push_back({candidate, failure});
@@ -102,8 +108,7 @@ static bool decode_first_fitting(std::string_view bytes, const std::vector<std::
   const std::string utf16(unmarked_utf16(bytes));
   DecodeFailure utf16_failure;
   if (!utf16.empty() && decode_strictly(bytes, utf16, &text, &utf16_failure)) {
-    take_decoded(bytes, export_name, utf16, &text, out, encoding);
-    return true;
+    return take_decoded(bytes, export_name, utf16, &text, out, encoding, err);
   }
   if (failed.empty()) {  // not met: the candidates always have decoders
     *err = located_error(export_name, 0, "no decoder for " + joined(encodings));

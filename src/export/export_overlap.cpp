@@ -3,6 +3,7 @@
 #include <uchardet/uchardet.h>
 
 #include <exception>
+#include <utility>
 
 #include "os/sha256.h"
 #include "decoding/decode_output.h"
@@ -171,8 +172,12 @@ bool guess_decode(OverlappedExport* reading, const std::string& export_name, Dec
     if (!read_whole) return false;
     reading->attempts.push_back(attempt);
     if (attempt.decoded) {
-      take_decoded_text(export_name, attempt.encoding, reading->size,
-                        sha256_hex(&digest.digest), &text, out);
+      // Without its digest the guess says nothing: the one-thread read decides, and says why.
+      std::string sha256;
+      std::string why;
+      if (!sha256_hex(&digest.digest, &sha256, &why)) return false;
+      take_decoded_text(export_name, attempt.encoding, reading->size, std::move(sha256), &text,
+                        out);
       return true;
     }
   }

@@ -11,6 +11,7 @@
 
 #include "export/encoding_detect.h"
 #include "export/export_test_support.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST(ExportOverlap, ConfirmedGuessIsTheOneThreadResult) {
       EXPECT_EQ(encoding, expected_encoding) << c.label;
       EXPECT_TRUE(fallback.text == expected.text) << c.label;
       EXPECT_EQ(fallback.encoding, expected_encoding) << c.label;
-      EXPECT_EQ(fallback.sha256, sha256_of(c.bytes)) << c.label;
+      EXPECT_EQ(fallback.sha256, sha256_text(c.bytes)) << c.label;
       EXPECT_EQ(fallback.byte_count, c.bytes.size()) << c.label;
       continue;
     }
@@ -91,8 +92,8 @@ TEST(ExportOverlap, ConfirmedGuessIsTheOneThreadResult) {
     EXPECT_EQ(guessed.export_name, expected.export_name) << c.label;
     EXPECT_TRUE(guessed.text == expected.text) << c.label;
     EXPECT_EQ(guessed.encoding, expected_encoding) << c.label;
-    EXPECT_EQ(guessed.sha256, sha256_of(c.bytes)) << c.label;
-    EXPECT_EQ(expected.sha256, sha256_of(c.bytes)) << c.label;
+    EXPECT_EQ(guessed.sha256, sha256_text(c.bytes)) << c.label;
+    EXPECT_EQ(expected.sha256, sha256_text(c.bytes)) << c.label;
     EXPECT_EQ(guessed.byte_count, c.bytes.size()) << c.label;
     EXPECT_EQ(expected.byte_count, c.bytes.size()) << c.label;
   }

@@ -106,8 +106,8 @@ std::size_t longest_name(const std::string& path) {
   return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
 }
 
-// Room a temporary name keeps after the mark for the process number and the counter.
-constexpr std::size_t NUMBERS_ROOM = 2 * 10 + 1;
+// The length a temporary name keeps after the mark for the process number and the counter.
+constexpr std::size_t NUMBERS_LENGTH = 2 * 10 + 1;
 
 // What a temporary name of `final_path` begins with: the final name and the mark, the final
 // name cut short where the whole would be longer than the folder takes, at a character's start
@@ -115,10 +115,11 @@ constexpr std::size_t NUMBERS_ROOM = 2 * 10 + 1;
 std::string partial_prefix(const std::string& final_path) {
   std::string name = name_of(final_path);
   const std::size_t limit = longest_name(final_path);
-  const std::size_t room =
-      limit > PARTIAL_FILE_MARK.size() + NUMBERS_ROOM ? limit - PARTIAL_FILE_MARK.size() - NUMBERS_ROOM : 0;
-  if (name.size() > room) {
-    std::size_t cut = room;
+  const std::size_t longest_kept = limit > PARTIAL_FILE_MARK.size() + NUMBERS_LENGTH
+                                       ? limit - PARTIAL_FILE_MARK.size() - NUMBERS_LENGTH
+                                       : 0;
+  if (name.size() > longest_kept) {
+    std::size_t cut = longest_kept;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     name.resize(cut);
   }

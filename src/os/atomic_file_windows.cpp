@@ -23,10 +23,10 @@ constexpr int NAME_TRIES = 100;
 
 std::atomic<unsigned> name_counter{0};
 
-// The longest name a folder takes, in UTF-16 units, and the room a temporary name keeps after
-// the mark for the process number and the counter.
+// The longest name a folder takes, in UTF-16 units, and the length a temporary name keeps
+// after the mark for the process number and the counter.
 constexpr std::size_t LONGEST_NAME = 255;
-constexpr std::size_t NUMBERS_ROOM = 2 * 10 + 1;
+constexpr std::size_t NUMBERS_LENGTH = 2 * 10 + 1;
 
 std::size_t name_start(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
@@ -37,8 +37,8 @@ std::size_t name_start(const std::string& path) {
 // name cut short, at a character's start, where the whole would be longer than a folder takes.
 std::string partial_prefix(const std::string& final_path) {
   std::string name = final_path.substr(name_start(final_path));
-  const std::size_t room = LONGEST_NAME - PARTIAL_FILE_MARK.size() - NUMBERS_ROOM;
-  while (utf16_from_utf8(name).size() > room) {
+  const std::size_t longest_kept = LONGEST_NAME - PARTIAL_FILE_MARK.size() - NUMBERS_LENGTH;
+  while (utf16_from_utf8(name).size() > longest_kept) {
     name.pop_back();
     while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) {
       name.pop_back();

@@ -2,7 +2,6 @@
 
 #include <openssl/evp.h>
 
-#include <stdexcept>
 
 struct DigestState {
   EVP_MD_CTX* context = nullptr;
@@ -13,30 +12,40 @@ void DigestStateFree::operator()(DigestState* state) const {
   delete state;
 }
 
-namespace {
-
-[[noreturn]] void digest_failed() { throw std::runtime_error("cannot compute a digest"); }
-
-}  // namespace
-
 void digest_start(Digest* digest, DigestAlgorithm algorithm) {
   digest->state.reset(new DigestState);
+  digest->failure = nullptr;
   digest->state->context = EVP_MD_CTX_new();
   const EVP_MD* kind = algorithm == DigestAlgorithm::md5 ? EVP_md5() : EVP_sha256();
   if (digest->state->context == nullptr ||
       EVP_DigestInit_ex(digest->state->context, kind, nullptr) != 1) {
-    digest_failed();
+    digest->failure = DIGEST_FAILURE;
   }
 }
 
 void digest_add(Digest* digest, std::string_view bytes) {
-  if (EVP_DigestUpdate(digest->state->context, bytes.data(), bytes.size()) != 1) digest_failed();
+  if (digest->failure != nullptr) return;
+  if (digest->state == nullptr ||
+      EVP_DigestUpdate(digest->state->context, bytes.data(), bytes.size()) != 1) {
+    digest->failure = DIGEST_FAILURE;
+  }
 }
 
-std::string digest_finish(Digest* digest) {
-  unsigned char value[EVP_MAX_MD_SIZE];
+bool digest_finish(Digest* digest, std::string* value, std::string* why) {
+  unsigned char bytes[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  if (EVP_DigestFinal_ex(digest->state->context, value, &size) != 1) digest_failed();
+  if (digest->failure == nullptr &&
+      (digest->state == nullptr ||
+       EVP_DigestFinal_ex(digest->state->context, bytes, &size) != 1)) {
+    digest->failure = DIGEST_FAILURE;
+  }
+  const char* failure = digest->failure;
   digest->state.reset();
-  return std::string(reinterpret_cast<const char*>(value), size);
+  digest->failure = nullptr;
+  if (failure != nullptr) {
+    *why = failure;
+    return false;
+  }
+  value->assign(reinterpret_cast<const char*>(bytes), size);
+  return true;
 }

@@ -4,7 +4,6 @@
 #include <bcrypt.h>
 
 #include <limits>
-#include <stdexcept>
 
 struct DigestState {
   BCRYPT_HASH_HANDLE hash = nullptr;
@@ -18,8 +17,6 @@ void DigestStateFree::operator()(DigestState* state) const {
 
 namespace {
 
-[[noreturn]] void digest_failed() { throw std::runtime_error("cannot compute a digest"); }
-
 // A provider is opened once for the process and kept: opening one is the costly step, and a
 // hash object made from it may be used on any thread.
 BCRYPT_ALG_HANDLE open_provider(LPCWSTR algorithm) {
@@ -30,42 +27,48 @@ BCRYPT_ALG_HANDLE open_provider(LPCWSTR algorithm) {
 BCRYPT_ALG_HANDLE provider_of(DigestAlgorithm algorithm) {
   static const BCRYPT_ALG_HANDLE md5 = open_provider(BCRYPT_MD5_ALGORITHM);
   static const BCRYPT_ALG_HANDLE sha256 = open_provider(BCRYPT_SHA256_ALGORITHM);
-  const BCRYPT_ALG_HANDLE provider = algorithm == DigestAlgorithm::md5 ? md5 : sha256;
-  if (provider == nullptr) digest_failed();
-  return provider;
+  return algorithm == DigestAlgorithm::md5 ? md5 : sha256;
 }
 
 }  // namespace
 
 void digest_start(Digest* digest, DigestAlgorithm algorithm) {
   digest->state.reset(new DigestState);
+  digest->failure = nullptr;
+  const BCRYPT_ALG_HANDLE provider = provider_of(algorithm);
   digest->state->size = algorithm == DigestAlgorithm::md5 ? 16 : 32;
   // The object's memory is left to the system (available since Windows 7).
-  if (BCryptCreateHash(provider_of(algorithm), &digest->state->hash, nullptr, 0, nullptr, 0, 0) <
-      0) {
-    digest_failed();
+  if (provider == nullptr ||
+      BCryptCreateHash(provider, &digest->state->hash, nullptr, 0, nullptr, 0, 0) < 0) {
+    digest->failure = DIGEST_FAILURE;
   }
 }
 
 void digest_add(Digest* digest, std::string_view bytes) {
   constexpr std::size_t MOST = std::numeric_limits<ULONG>::max();
-  while (!bytes.empty()) {
+  if (digest->failure == nullptr && digest->state == nullptr) digest->failure = DIGEST_FAILURE;
+  while (digest->failure == nullptr && !bytes.empty()) {
     const std::size_t piece = bytes.size() < MOST ? bytes.size() : MOST;
     // BCryptHashData does not write through its input pointer.
     auto* input = reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data()));
     if (BCryptHashData(digest->state->hash, input, static_cast<ULONG>(piece), 0) < 0) {
-      digest_failed();
+      digest->failure = DIGEST_FAILURE;
     }
     bytes.remove_prefix(piece);
   }
 }
 
-std::string digest_finish(Digest* digest) {
-  std::string value(digest->state->size, '\0');
-  if (BCryptFinishHash(digest->state->hash, reinterpret_cast<PUCHAR>(value.data()),
-                       digest->state->size, 0) < 0) {
-    digest_failed();
+bool digest_finish(Digest* digest, std::string* value, std::string* why) {
+  unsigned char bytes[32];
+  if (digest->failure == nullptr &&
+      (digest->state == nullptr ||
+       BCryptFinishHash(digest->state->hash, bytes, digest->state->size, 0) < 0)) {
+    digest->failure = DIGEST_FAILURE;
   }
+  const char* failure = digest->failure;
+  if (failure == nullptr) value->assign(reinterpret_cast<const char*>(bytes), digest->state->size);
   digest->state.reset();
-  return value;
+  digest->failure = nullptr;
+  if (failure != nullptr) *why = failure;
+  return failure == nullptr;
 }

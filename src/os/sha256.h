@@ -8,15 +8,15 @@
 
 using Sha256 = Digest;
 
-// Starts a digest of no bytes. Throws std::runtime_error when the system cannot make one.
+// Starts a digest of no bytes; a failure is told by sha256_hex().
 inline void sha256_start(Sha256* digest) { digest_start(digest, DigestAlgorithm::sha256); }
 
 // Adds the next bytes.
 inline void sha256_add(Sha256* digest, std::string_view bytes) { digest_add(digest, bytes); }
 
-// The digest of the bytes added as 64 lower-case hexadecimal digits; the digest is gone
-// afterwards.
-inline std::string sha256_hex(Sha256* digest) { return hex_text(digest_finish(digest)); }
+// The digest of the bytes added as 64 lower-case hexadecimal digits in *hex; false with the
+// reason in *why when the digest failed. The digest is gone afterwards.
+bool sha256_hex(Sha256* digest, std::string* hex, std::string* why);
 
-// The SHA-256 of `bytes`, in lower-case hexadecimal.
-std::string sha256_of(std::string_view bytes);
+// The SHA-256 of `bytes`, in lower-case hexadecimal, in *hex; false as sha256_hex().
+bool sha256_of(std::string_view bytes, std::string* hex, std::string* why);

@@ -19,7 +19,10 @@ TEST(Sha256, GivesTheStandardsDigestsHoweverTheBytesArrive) {
        "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(sha256_of(c.bytes), c.hex) << c.bytes.size() << " bytes";
+    std::string hex;
+    std::string why;
+    EXPECT_TRUE(sha256_of(c.bytes, &hex, &why)) << why;
+    EXPECT_EQ(hex, c.hex) << c.bytes.size() << " bytes";
     for (const std::size_t piece : {std::size_t{1}, std::size_t{63}, std::size_t{64},
                                     std::size_t{65}, std::size_t{4096}}) {
       if (c.bytes.size() > 100000 && piece < 64) continue;  // the same, only slower
@@ -28,7 +31,9 @@ TEST(Sha256, GivesTheStandardsDigestsHoweverTheBytesArrive) {
       for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
         sha256_add(&digest, std::string_view(c.bytes).substr(at, piece));
       }
-      EXPECT_EQ(sha256_hex(&digest), c.hex) << c.bytes.size() << " bytes in pieces of " << piece;
+      hex.clear();
+      EXPECT_TRUE(sha256_hex(&digest, &hex, &why)) << why;
+      EXPECT_EQ(hex, c.hex) << c.bytes.size() << " bytes in pieces of " << piece;
     }
   }
 }
@@ -51,7 +56,33 @@ TEST(Md5, GivesTheStandardsDigestsHoweverTheBytesArrive) {
       for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
         digest_add(&digest, std::string_view(c.bytes).substr(at, piece));
       }
-      EXPECT_EQ(hex_text(digest_finish(&digest)), c.hex) << c.bytes << " in pieces of " << piece;
+      std::string value;
+      std::string why;
+      EXPECT_TRUE(digest_finish(&digest, &value, &why)) << why;
+      EXPECT_EQ(hex_text(value), c.hex) << c.bytes << " in pieces of " << piece;
     }
+  }
+}
+
+// A digest finished once is gone: finishing it again, or adding to it first, gives no value
+// and leaves *value as it was, and starting it again gives a sound digest.
+TEST(Md5, AFinishedDigestGivesNoSecondValue) {
+  Digest digest;
+  std::string value = "kept";
+  std::string why;
+  EXPECT_FALSE(digest_finish(&digest, &value, &why));
+  EXPECT_EQ(value, "kept");
+  EXPECT_EQ(why, "cannot compute a digest");
+  for (const bool add_first : {false, true}) {
+    SCOPED_TRACE(add_first ? "bytes added after the end" : "finished twice");
+    digest_start(&digest, DigestAlgorithm::md5);
+    digest_add(&digest, "abc");
+    ASSERT_TRUE(digest_finish(&digest, &value, &why)) << why;
+    EXPECT_EQ(hex_text(value), "900150983cd24fb0d6963f7d28e17f72");
+    if (add_first) digest_add(&digest, "abc");
+    why.clear();
+    EXPECT_FALSE(digest_finish(&digest, &value, &why));
+    EXPECT_EQ(why, "cannot compute a digest");
+    EXPECT_EQ(hex_text(value), "900150983cd24fb0d6963f7d28e17f72");
   }
 }

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -50,7 +48,9 @@ constexpr int ATTACHMENT_LEVEL = 1;
 constexpr std::size_t ATTACHMENT_OUTPUT_STEP = std::size_t{1} << 16;
 
 // Compresses `bytes` onto the end of attachment->compressed; with `finish`, ends the stream.
-void deflate_attached(AttachmentCompression* attachment, std::string_view bytes, bool finish) {
+// False with the reason in *why where zlib refuses.
+bool deflate_attached(AttachmentCompression* attachment, std::string_view bytes, bool finish,
+                      std::string* why) {
   z_stream& zlib = attachment->zlib;
   // zlib counts its input in 32 bits: a larger piece goes in parts.
   constexpr std::size_t MOST_INPUT = std::size_t{1} << 30;
@@ -69,9 +69,18 @@ void deflate_attached(AttachmentCompression* attachment, std::string_view bytes,
       zlib.avail_out = static_cast<uInt>(ATTACHMENT_OUTPUT_STEP);
       result = deflate(&zlib, flush);
       out.resize(had + ATTACHMENT_OUTPUT_STEP - zlib.avail_out);
-      if (result == Z_STREAM_ERROR) throw std::runtime_error("cannot compress the attached file");
+      if (result == Z_STREAM_ERROR) {
+        *why = "cannot compress the attached file";
+        return false;
+      }
     } while (zlib.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
   } while (!bytes.empty());
+  return true;
+}
+
+bool attach_failed(ReportDocument* doc, std::string_view why, std::string* err) {
+  *err = report_failure(doc->file_name, ATTACH_FAILURE, why);
+  return false;
 }
 
 bool spool_compressed(ReportDocument* doc, std::string* err) {
@@ -89,17 +98,20 @@ bool spool_compressed(ReportDocument* doc, std::string* err) {
 bool begin_attached_file(ReportDocument* doc, std::string* err) {
   // The pages' contents are in the spool first: the attached file's data follows them in one
   // piece.
-  if (!finish_pages(doc, err) || !open_document_spool(doc, err)) return false;
   try {
+    // The spool's making allocates, the worker's thread among it.
+    if (!finish_pages(doc, err) || !open_document_spool(doc, err)) return false;
     doc->attachment = std::make_shared<AttachmentCompression>();
-    if (deflateInit(&doc->attachment->zlib, ATTACHMENT_LEVEL) != Z_OK) throw std::bad_alloc();
+    // zlib's one failure to start at a valid level is Z_MEM_ERROR.
+    if (deflateInit(&doc->attachment->zlib, ATTACHMENT_LEVEL) != Z_OK) {
+      return attach_failed(doc, NOT_ENOUGH_MEMORY, err);
+    }
     doc->attachment->zlib_started = true;
     digest_start(&doc->attachment->md5, DigestAlgorithm::md5);
     doc->attachment->spool_start = doc->spool->size;
     return true;
   } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, ATTACH_FAILURE, failure_reason(e));
-    return false;
+    return attach_failed(doc, failure_reason(e), err);
   }
 }
 
@@ -108,10 +120,10 @@ bool add_attached_bytes(ReportDocument* doc, std::string_view bytes, std::string
   try {
     digest_add(&attachment.md5, bytes);
     attachment.size += bytes.size();
-    deflate_attached(&attachment, bytes, false);
+    std::string why;
+    if (!deflate_attached(&attachment, bytes, false, &why)) return attach_failed(doc, why, err);
   } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, ATTACH_FAILURE, failure_reason(e));
-    return false;
+    return attach_failed(doc, failure_reason(e), err);
   }
   return attachment.compressed.size() < ATTACHMENT_PIECE || spool_compressed(doc, err);
 }
@@ -119,9 +131,12 @@ bool add_attached_bytes(ReportDocument* doc, std::string_view bytes, std::string
 bool end_attached_file(ReportDocument* doc, const AttachedFile& file, std::string* err) {
   AttachmentCompression& attachment = *doc->attachment;
   try {
-    deflate_attached(&attachment, {}, true);
+    std::string why;
+    if (!deflate_attached(&attachment, {}, true, &why)) return attach_failed(doc, why, err);
     if (!spool_compressed(doc, err)) return false;
-    const std::string checksum = pdf_hex_string(digest_finish(&attachment.md5));
+    std::string md5;
+    if (!digest_finish(&attachment.md5, &md5, &why)) return attach_failed(doc, why, err);
+    const std::string checksum = pdf_hex_string(md5);
     const auto data_index = static_cast<std::uint32_t>(doc->page_extents.size());
     doc->page_extents.push_back(SpoolExtent{
         attachment.spool_start,
@@ -150,7 +165,6 @@ bool end_attached_file(ReportDocument* doc, const AttachedFile& file, std::strin
     doc->attachment.reset();
     return true;
   } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, ATTACH_FAILURE, failure_reason(e));
-    return false;
+    return attach_failed(doc, failure_reason(e), err);
   }
 }

@@ -19,5 +19,10 @@ struct Deflater {
 extern const int DEFLATE_LEVEL;
 
 // Compresses `data` into *compressed, replacing what it held, making the compressor on its
-// first use. Throws std::bad_alloc when memory runs out.
+// first use. False with the reason in *err ("not enough memory" when memory runs out).
+bool deflate_data(Deflater* deflater, std::string_view data, std::string* compressed,
+                  std::string* err);
+
+// deflate_data() for the page-compression worker, whose own catch turns a failure into its
+// page's outcome: throws std::bad_alloc when memory runs out, std::runtime_error otherwise.
 void deflate_data(Deflater* deflater, std::string_view data, std::string* compressed);

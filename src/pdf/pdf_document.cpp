@@ -76,9 +76,9 @@ bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string
       *held_stream_data(&doc->objects, doc->to_unicode) = to_unicode_cmap(doc->drawn_codes);
     }
     const PdfTrailer trailer{doc->catalog, doc->info, doc->info_strings};
-    write_pdf_objects(doc->objects, trailer, SpooledStreams{doc->spool.get(), &doc->page_extents},
-                      file, memory);
-    return true;
+    return write_pdf_objects(doc->objects, trailer,
+                             SpooledStreams{doc->spool.get(), &doc->page_extents}, file, memory,
+                             err);
   } catch (const std::exception& e) {
     *err = failure_reason(e);
     return false;
@@ -185,13 +185,39 @@ bool register_font(ReportDocument* doc, std::string* err) {
 
 bool save_document(ReportDocument* doc, std::string* err) {
   AtomicFile file;
-  return write_unsaved(doc, &file, err) && put_in_place(doc, &file, err);
+  return write_to_temporary_file(doc, &file, err) && replace_with_temporary_file(doc, &file, err);
 }
 
-bool write_unsaved(ReportDocument* doc, AtomicFile* file, std::string* err) {
+namespace {
+
+// open_atomic_file() and commit_atomic_file() build names and messages, whose memory may run
+// out: the exception is turned into the report's failure here, and a half-made file removed.
+bool open_temporary_file(const ReportDocument& doc, AtomicFile* file, std::string* failure) {
+  try {
+    return open_atomic_file(doc.file_name, file, failure);
+  } catch (const std::exception& e) {
+    discard_atomic_file(file);
+    *failure = failure_reason(e);
+    return false;
+  }
+}
+
+bool commit_temporary_file(AtomicFile* file, std::string* failure) {
+  try {
+    return commit_atomic_file(file, failure);
+  } catch (const std::exception& e) {
+    discard_atomic_file(file);
+    *failure = failure_reason(e);
+    return false;
+  }
+}
+
+}  // namespace
+
+bool write_to_temporary_file(ReportDocument* doc, AtomicFile* file, std::string* err) {
   if (!finish_pages(doc, err)) return false;
   std::string failure;
-  if (!open_atomic_file(doc->file_name, file, &failure)) {
+  if (!open_temporary_file(*doc, file, &failure)) {
     *err = write_failure(doc->file_name, failure);
     return false;
   }
@@ -210,10 +236,10 @@ std::string save_failure(const ReportDocument& doc, const AtomicFile& file,
              : write_failure(doc.file_name, why);
 }
 
-bool put_in_place(ReportDocument* doc, AtomicFile* file, std::string* err) {
+bool replace_with_temporary_file(ReportDocument* doc, AtomicFile* file, std::string* err) {
   std::string failure;
   // A write that failed while writing (a full disk) fails the commit.
-  if (!commit_atomic_file(file, &failure)) {
+  if (!commit_temporary_file(file, &failure)) {
     *err = save_failure(*doc, *file, failure);
     return false;
   }

@@ -98,12 +98,12 @@ bool save_document(ReportDocument* doc, std::string* err);
 
 // save_document() in two steps, so that the report can be written while the run still decides
 // whether it stands: writes the document to a new temporary file beside `file_name`, which
-// put_in_place() then renames over that name, or discard_atomic_file() removes. On failure
-// nothing is left behind. Both return false with the message save_document() would give.
-bool write_unsaved(ReportDocument* doc, AtomicFile* file, std::string* err);
-bool put_in_place(ReportDocument* doc, AtomicFile* file, std::string* err);
+// replace_with_temporary_file() then renames over that name, or discard_atomic_file()
+// removes. On failure nothing is left behind. Both return false with the message save_document() would give.
+bool write_to_temporary_file(ReportDocument* doc, AtomicFile* file, std::string* err);
+bool replace_with_temporary_file(ReportDocument* doc, AtomicFile* file, std::string* err);
 
-// The message put_in_place() gives where committing `file` failed for `why`.
+// The message replace_with_temporary_file() gives where committing `file` failed for `why`.
 std::string save_failure(const ReportDocument& doc, const AtomicFile& file,
                          std::string_view why);
 

@@ -2,10 +2,11 @@
 
 
 #include <algorithm>
+#include <exception>
 #include <memory>
-#include <stdexcept>
 #include <string_view>
 
+#include "base/failure_reason.h"
 #include "os/digest.h"
 #include "pdf/deflate_data.h"
 #include "pdf/pdf_strings.h"
@@ -71,6 +72,11 @@ struct Writing {
   Deflater deflater;
 };
 
+bool no_object(std::uint32_t number, std::string* err) {
+  *err = "no PDF object " + std::to_string(number);
+  return false;
+}
+
 unsigned bytes_needed(std::uint64_t value) {
   unsigned bytes = 0;
   for (; value != 0; value >>= 8) ++bytes;
@@ -88,46 +94,48 @@ bool is_stream(const PdfObjects& objects, std::uint32_t number) {
 
 // The objects that go into object streams, in the order a depth-first walk from the trailer
 // (its /Info, then its /Root) first meets them. Streams are walked through but stay out.
-std::vector<std::uint32_t> compressible_objects(const PdfObjects& objects,
-                                                const PdfTrailer& trailer) {
+bool compressible_objects(const PdfObjects& objects, const PdfTrailer& trailer,
+                          std::vector<std::uint32_t>* found, std::string* err) {
   std::vector<bool> visited(objects.objects.size() + 1);
-  std::vector<std::uint32_t> found;
   struct Frame {
     std::uint32_t number;
     std::size_t position;  // in its text, of the next reference to follow
   };
   std::vector<Frame> path;
   const auto visit = [&](std::uint32_t number) {
-    if (number > objects.objects.size()) {
-      throw std::logic_error("no PDF object " + std::to_string(number));
-    }
-    if (visited[number]) return;
+    if (number == 0 || number > objects.objects.size()) return no_object(number, err);
+    if (visited[number]) return true;
     visited[number] = true;
-    if (!is_stream(objects, number)) found.push_back(number);
+    if (!is_stream(objects, number)) found->push_back(number);
     path.push_back(Frame{number, 0});
+    return true;
   };
   for (const std::uint32_t top : {trailer.info, trailer.root}) {
-    visit(top);
+    if (!visit(top)) return false;
     while (!path.empty()) {
       std::uint32_t next = 0;
       Frame& frame = path.back();
-      if (next_reference(object_text(objects, frame.number), &frame.position, &next)) {
-        visit(next);
-      } else {
+      if (!next_reference(object_text(objects, frame.number), &frame.position, &next)) {
         path.pop_back();
+      } else if (!visit(next)) {
+        return false;
       }
     }
   }
-  return found;
+  return true;
 }
 
 // Cuts the candidates into as few runs of at most 100 as hold them, all of one length but the
 // last.
-void assign_object_streams(Writing* w, const std::vector<std::uint32_t>& candidates) {
+bool assign_object_streams(Writing* w, const std::vector<std::uint32_t>& candidates,
+                           std::string* err) {
   w->stream_of.assign(w->objects.objects.size() + 1, IN_NO_STREAM);
   const std::size_t streams =
       (candidates.size() + MAX_OBJECTS_PER_STREAM - 1) / MAX_OBJECTS_PER_STREAM;
-  if (streams == 0) throw std::logic_error("a PDF without objects to write");
+  if (streams == 0) {
+    *err = "a PDF without objects to write";
+    return false;
+  }
   const std::size_t per_stream = (candidates.size() + streams - 1) / streams;
   w->stream_members.assign(streams, {});
   for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -138,35 +146,38 @@ void assign_object_streams(Writing* w, const std::vector<std::uint32_t>& candida
     std::sort(members.begin(), members.end());
   }
   w->stream_number.assign(streams, NOT_NUMBERED);
+  return true;
 }
 
 // Gives the object its number as written, and queues it, or its object stream with every
 // object in it, to be written: nothing when that is done already.
-void enqueue(Writing* w, std::uint32_t number) {
-  if (number == 0 || number > w->objects.objects.size()) {
-    throw std::logic_error("no PDF object " + std::to_string(number));
-  }
-  if (w->new_number[number] != NOT_NUMBERED) return;
+bool enqueue(Writing* w, std::uint32_t number, std::string* err) {
+  if (number == 0 || number > w->objects.objects.size()) return no_object(number, err);
+  if (w->new_number[number] != NOT_NUMBERED) return true;
   const std::uint32_t stream = w->stream_of[number];
   if (stream == IN_NO_STREAM) {
     w->queue.push_back({false, number});
     w->new_number[number] = w->next_number++;
-    return;
+    return true;
   }
   w->queue.push_back({true, stream});
   w->stream_number[stream] = w->next_number++;
   for (const std::uint32_t member : w->stream_members[stream]) {
     w->new_number[member] = w->next_number++;
   }
+  return true;
 }
 
 // Appends an object's text with each reference made "n 0 R" by its number as written, having
 // queued the objects referred to in the order they stand.
-void append_renumbered(Writing* w, std::string_view text, std::string* out) {
+bool append_renumbered(Writing* w, std::string_view text, std::string* out, std::string* err) {
   std::size_t position = 0;
   std::uint32_t number = 0;
-  while (next_reference(text, &position, &number)) enqueue(w, number);
+  while (next_reference(text, &position, &number)) {
+    if (!enqueue(w, number, err)) return false;
+  }
   append_with_numbers(text, w->new_number, out);
+  return true;
 }
 
 void open_object(Writing* w, std::uint32_t number) {
@@ -175,19 +186,13 @@ void open_object(Writing* w, std::uint32_t number) {
   w->out.write(" 0 obj\n");
 }
 
-std::string compressed(Writing* w, std::string_view data) {
-  std::string result;
-  deflate_data(&w->deflater, data, &result);
-  return result;
-}
-
-void write_object_stream(Writing* w, std::uint32_t stream) {
+bool write_object_stream(Writing* w, std::uint32_t stream, std::string* err) {
   const std::vector<std::uint32_t>& members = w->stream_members[stream];
   std::string body;
   std::vector<std::size_t> offsets;
   for (const std::uint32_t member : members) {
     offsets.push_back(body.size());
-    append_renumbered(w, object_text(w->objects, member), &body);
+    if (!append_renumbered(w, object_text(w->objects, member), &body, err)) return false;
     body += '\n';
   }
   const std::uint32_t first_number = w->new_number[members.front()];
@@ -201,7 +206,8 @@ void write_object_stream(Writing* w, std::uint32_t stream) {
   data += '\n';
   const std::size_t first = data.size();
   data += body;
-  const std::string packed = compressed(w, data);
+  std::string packed;
+  if (!deflate_data(&w->deflater, data, &packed, err)) return false;
 
   const std::uint32_t number = w->stream_number[stream];
   open_object(w, number);
@@ -214,13 +220,17 @@ void write_object_stream(Writing* w, std::uint32_t stream) {
     put_xref(w, first_number + static_cast<std::uint32_t>(i),
              XrefEntry{2, number, static_cast<std::uint32_t>(i)});
   }
+  return true;
 }
 
 // A spooled stream's data, read through a window of many pages, as pages are written in
 // about the order they were spooled.
-std::string_view spooled_data(Writing* w, std::uint32_t index) {
+bool spooled_data(Writing* w, std::uint32_t index, std::string_view* data, std::string* err) {
   const std::vector<SpoolExtent>& extents = *w->spooled.extents;
-  if (index >= extents.size()) throw std::logic_error("no spooled data for a PDF stream");
+  if (index >= extents.size()) {
+    *err = "no spooled data for a PDF stream";
+    return false;
+  }
   const SpoolExtent& extent = extents[index];
   if (extent.offset < w->window_offset ||
       extent.offset + extent.size > w->window_offset + w->window.size()) {
@@ -233,10 +243,12 @@ std::string_view spooled_data(Writing* w, std::uint32_t index) {
     if (!read_spool_file(*w->spooled.file, w->window_offset, w->window.size(), w->window.data(),
                          &why)) {
       w->window.clear();
-      throw std::runtime_error("cannot read back a page's content: " + why);
+      *err = "cannot read back a page's content: " + why;
+      return false;
     }
   }
-  return std::string_view(w->window).substr(extent.offset - w->window_offset, extent.size);
+  *data = std::string_view(w->window).substr(extent.offset - w->window_offset, extent.size);
+  return true;
 }
 
 // Spooled data larger than the window (an attached file's): copied a window at a time, and
@@ -247,42 +259,47 @@ bool is_large_spooled(const Writing& w, const PdfObject& object) {
          (*w.spooled.extents)[object.data_index].size > READ_WINDOW;
 }
 
-void copy_large_spooled(Writing* w, const SpoolExtent& extent) {
+bool copy_large_spooled(Writing* w, const SpoolExtent& extent, std::string* err) {
   std::string piece;
   for (std::uint64_t done = 0; done < extent.size;) {
     piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(READ_WINDOW, extent.size - done)));
     std::string why;
     if (!read_spool_file(*w->spooled.file, extent.offset + done, piece.size(), piece.data(),
                          &why)) {
-      throw std::runtime_error("cannot read back an attached file: " + why);
+      *err = "cannot read back an attached file: " + why;
+      return false;
     }
     w->out.write(piece);
     done += piece.size();
   }
+  return true;
 }
 
 // A stream outside the object streams: held data compressed here, plain held data and spooled
 // data as they are.
-void write_stream(Writing* w, std::uint32_t number) {
+bool write_stream(Writing* w, std::uint32_t number, std::string* err) {
   const PdfObject& object = w->objects.objects[number - 1];
   std::string packed;
   std::string_view data;
   const bool large = is_large_spooled(*w, object);
   if (object.stream == StreamSource::held) {
-    packed = compressed(w, w->objects.held_data.at(object.data_index));
+    if (!deflate_data(&w->deflater, w->objects.held_data[object.data_index], &packed, err)) {
+      return false;
+    }
     data = packed;
   } else if (object.stream == StreamSource::held_plain) {
-    data = w->objects.held_data.at(object.data_index);
-  } else if (!large) {
-    data = spooled_data(w, object.data_index);
+    data = w->objects.held_data[object.data_index];
+  } else if (!large && !spooled_data(w, object.data_index, &data, err)) {
+    return false;
   }
   const std::size_t data_size =
       large ? (*w->spooled.extents)[object.data_index].size : data.size();
   std::string dictionary;
-  append_renumbered(w, object_text(w->objects, number), &dictionary);
+  if (!append_renumbered(w, object_text(w->objects, number), &dictionary, err)) return false;
   constexpr std::string_view DICTIONARY_END = " >>";
   if (!dictionary.ends_with(DICTIONARY_END)) {
-    throw std::logic_error("a PDF stream's dictionary is not a dictionary");
+    *err = "a PDF stream's dictionary is not a dictionary";
+    return false;
   }
   dictionary.resize(dictionary.size() - DICTIONARY_END.size());
   dictionary += " /Length " + std::to_string(data_size);
@@ -291,15 +308,16 @@ void write_stream(Writing* w, std::uint32_t number) {
   open_object(w, w->new_number[number]);
   w->out.write(dictionary);
   if (large) {
-    copy_large_spooled(w, (*w->spooled.extents)[object.data_index]);
+    if (!copy_large_spooled(w, (*w->spooled.extents)[object.data_index], err)) return false;
   } else {
     w->out.write(data);
   }
   w->out.write("endstream\nendobj\n");
+  return true;
 }
 
 // The cross-reference stream, whose dictionary is the trailer, and the file's end.
-void write_xref_stream(Writing* w, const PdfTrailer& trailer) {
+bool write_xref_stream(Writing* w, const PdfTrailer& trailer, std::string* err) {
   const std::uint32_t number = w->next_number++;
   const std::uint64_t offset = w->out.count;
   put_xref(w, number, XrefEntry{1, offset, 0});
@@ -330,7 +348,8 @@ void write_xref_stream(Writing* w, const PdfTrailer& trailer) {
     }
     above.swap(row);
   }
-  const std::string packed = compressed(w, rows);
+  std::string packed;
+  if (!deflate_data(&w->deflater, rows, &packed, err)) return false;
 
   open_object(w, number);
   w->out.write("<< /Type /XRef /Length " + std::to_string(packed.size()) +
@@ -341,7 +360,10 @@ void write_xref_stream(Writing* w, const PdfTrailer& trailer) {
                std::to_string(w->new_number[trailer.root]) + " 0 R /Size " +
                std::to_string(number + 1) + " /ID [");
   // The /ID: a digest of the file so far with the information dictionary's strings.
-  std::string seed = hex_text(digest_finish(&w->out.digest));
+  std::string file_digest;
+  std::string seed_value;
+  if (!digest_finish(&w->out.digest, &file_digest, err)) return false;
+  std::string seed = hex_text(file_digest);
   w->out.digesting = false;  // the rest is not digested
   seed += " QPDF ";
   for (const std::string& value : trailer.info_strings) {
@@ -352,16 +374,19 @@ void write_xref_stream(Writing* w, const PdfTrailer& trailer) {
   Digest seed_digest;
   digest_start(&seed_digest, DigestAlgorithm::md5);
   digest_add(&seed_digest, std::string_view(seed).substr(0, seed.find('\0')));
-  const std::string id_text = pdf_hex_string(digest_finish(&seed_digest));
+  if (!digest_finish(&seed_digest, &seed_value, err)) return false;
+  const std::string id_text = pdf_hex_string(seed_value);
   w->out.write(id_text + id_text + "] >>\nstream\n");
   w->out.write(packed);
   w->out.write("\nendstream\nendobj\nstartxref\n" + std::to_string(offset) + "\n%%EOF\n");
+  return true;
 }
 
-}  // namespace
-
-void write_pdf_objects(const PdfObjects& objects, const PdfTrailer& trailer,
-                       const SpooledStreams& spooled, std::FILE* file, std::string* memory) {
+// write_pdf_objects() but for the exceptions of the strings and vectors it grows, and of the
+// objects' texts, which write_pdf_objects() turns into its message.
+bool write_objects(const PdfObjects& objects, const PdfTrailer& trailer,
+                   const SpooledStreams& spooled, std::FILE* file, std::string* memory,
+                   std::string* err) {
   Writing w{objects, spooled, Output{}, {}, {}, {}, {}, {}, 1, {}, {}, 0, {}};
   w.out.file = file;
   w.out.memory = memory;
@@ -371,23 +396,38 @@ void write_pdf_objects(const PdfObjects& objects, const PdfTrailer& trailer,
     w.out.gathered.reserve(PIECE_SIZE);
   }
   digest_start(&w.out.digest, DigestAlgorithm::md5);
-  assign_object_streams(&w, compressible_objects(objects, trailer));
+  std::vector<std::uint32_t> candidates;
+  if (!compressible_objects(objects, trailer, &candidates, err) ||
+      !assign_object_streams(&w, candidates, err)) {
+    return false;
+  }
   w.new_number.assign(objects.objects.size() + 1, NOT_NUMBERED);
   // Every number written: the objects, their object streams, the cross-reference stream and
   // the free entry 0.
   w.xref.reserve(objects.objects.size() + w.stream_members.size() + 2);
 
   w.out.write(HEADER);
-  enqueue(&w, trailer.root);
-  enqueue(&w, trailer.info);
+  if (!enqueue(&w, trailer.root, err) || !enqueue(&w, trailer.info, err)) return false;
   for (std::size_t i = 0; i < w.queue.size(); ++i) {
     const Writing::Queued queued = w.queue[i];
-    if (queued.object_stream) {
-      write_object_stream(&w, queued.index);
-    } else {
-      write_stream(&w, queued.index);
-    }
+    const bool written = queued.object_stream ? write_object_stream(&w, queued.index, err)
+                                              : write_stream(&w, queued.index, err);
+    if (!written) return false;
   }
-  write_xref_stream(&w, trailer);
+  if (!write_xref_stream(&w, trailer, err)) return false;
   w.out.flush();
+  return true;
+}
+
+}  // namespace
+
+bool write_pdf_objects(const PdfObjects& objects, const PdfTrailer& trailer,
+                       const SpooledStreams& spooled, std::FILE* file, std::string* memory,
+                       std::string* err) {
+  try {
+    return write_objects(objects, trailer, spooled, file, memory, err);
+  } catch (const std::exception& e) {
+    *err = failure_reason(e);
+    return false;
+  }
 }

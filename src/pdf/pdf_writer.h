@@ -40,8 +40,9 @@ struct SpooledStreams {
 };
 
 // Writes the file to `file` when it is not null, a megabyte at a time (a failed write sets the
-// stream's error flag), or else into *memory. Throws std::runtime_error when a spooled stream
-// cannot be read back or data cannot be compressed, std::bad_alloc when memory runs out, and
-// std::logic_error when the objects refer to one that does not exist.
-void write_pdf_objects(const PdfObjects& objects, const PdfTrailer& trailer,
-                       const SpooledStreams& spooled, std::FILE* file, std::string* memory);
+// stream's error flag), or else into *memory. False with the reason in *err when a spooled
+// stream cannot be read back, data cannot be compressed, memory runs out ("not enough
+// memory") or the objects refer to one that does not exist.
+bool write_pdf_objects(const PdfObjects& objects, const PdfTrailer& trailer,
+                       const SpooledStreams& spooled, std::FILE* file, std::string* memory,
+                       std::string* err);

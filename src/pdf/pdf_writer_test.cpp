@@ -60,7 +60,7 @@ void make_document(const Shape& shape, TestDocument* doc) {
     std::string content(100 + random() % 900, ' ');
     for (char& c : content) c = static_cast<char>(random());
     std::string packed;
-    deflate_data(&deflater, content, &packed);
+    ASSERT_TRUE(deflate_data(&deflater, content, &packed, &why)) << why;
     doc->extents.push_back(SpoolExtent{doc->spool.size, packed.size()});
     ASSERT_TRUE(append_to_spool_file(&doc->spool, packed, &why)) << why;
     const std::uint32_t contents =
@@ -90,7 +90,7 @@ void make_document(const Shape& shape, TestDocument* doc) {
     std::string data(shape.large_spooled_size, ' ');
     for (char& c : data) c = static_cast<char>(random());
     std::string packed;
-    deflate_data(&deflater, data, &packed);
+    ASSERT_TRUE(deflate_data(&deflater, data, &packed, &why)) << why;
     doc->extents.push_back(SpoolExtent{doc->spool.size, packed.size()});
     ASSERT_TRUE(append_to_spool_file(&doc->spool, packed, &why)) << why;
     const std::uint32_t file = add_stream(
@@ -246,8 +246,10 @@ TEST(PdfWriter, WritesTheLayoutQpdfWrites) {
     TestDocument doc;
     make_document(shape, &doc);
     std::string ours;
-    write_pdf_objects(doc.objects, doc.trailer, SpooledStreams{&doc.spool, &doc.extents}, nullptr,
-                      &ours);
+    std::string err;
+    ASSERT_TRUE(write_pdf_objects(doc.objects, doc.trailer,
+                                  SpooledStreams{&doc.spool, &doc.extents}, nullptr, &ours, &err))
+        << err;
     const std::vector<std::string> ours_layout = layout_of(ours);
     const std::vector<std::string> theirs_layout = layout_of(written_by_qpdf(doc));
     ASSERT_EQ(ours_layout.size(), theirs_layout.size());
@@ -264,12 +266,15 @@ TEST(PdfWriter, WritingToAFileGivesTheBytesWrittenToMemory) {
   TestDocument doc;
   make_document(Shape{300, 10, 100}, &doc);
   std::string in_memory;
-  write_pdf_objects(doc.objects, doc.trailer, SpooledStreams{&doc.spool, &doc.extents}, nullptr,
-                    &in_memory);
+  std::string err;
+  ASSERT_TRUE(write_pdf_objects(doc.objects, doc.trailer, SpooledStreams{&doc.spool, &doc.extents},
+                                nullptr, &in_memory, &err))
+      << err;
   std::FILE* file = std::fopen("written.pdf", "wb");
   ASSERT_NE(file, nullptr);
-  write_pdf_objects(doc.objects, doc.trailer, SpooledStreams{&doc.spool, &doc.extents}, file,
-                    nullptr);
+  ASSERT_TRUE(write_pdf_objects(doc.objects, doc.trailer, SpooledStreams{&doc.spool, &doc.extents},
+                                file, nullptr, &err))
+      << err;
   ASSERT_EQ(std::fclose(file), 0);
   std::string written(in_memory.size() + 1, '\0');
   file = std::fopen("written.pdf", "rb");
@@ -279,28 +284,55 @@ TEST(PdfWriter, WritingToAFileGivesTheBytesWrittenToMemory) {
   EXPECT_TRUE(written == in_memory);
 }
 
-TEST(PdfWriter, FailuresAreThrownWithTheirReason) {
+// Each failure comes back as false with its reason, none as an exception: a page's content
+// past the end of the spool, references to objects that do not exist, a stream whose
+// dictionary is not one, an attached file's data that cannot be read back.
+TEST(PdfWriter, FailuresAreReturnedWithTheirReason) {
   TempFolder folder(FolderRole::working);
-  TestDocument doc;
-  make_document(Shape{2, 0, 0}, &doc);
-  std::string out;
-  doc.extents[1].offset = doc.spool.size;  // past the end of the spool
-  EXPECT_THROW(
-      {
-        try {
-          write_pdf_objects(doc.objects, doc.trailer, SpooledStreams{&doc.spool, &doc.extents},
-                            nullptr, &out);
-        } catch (const std::runtime_error& e) {
-          EXPECT_TRUE(std::string(e.what()).starts_with("cannot read back a page's content: "))
-              << e.what();
-          throw;
-        }
-      },
-      std::runtime_error);
-  replace_object_text(&doc.objects, doc.trailer.root, "<< /Pages \x01" "999\x02 >>");
-  EXPECT_THROW(write_pdf_objects(doc.objects, doc.trailer,
-                                 SpooledStreams{&doc.spool, &doc.extents}, nullptr, &out),
-               std::logic_error);
+  struct Case {
+    const char* what;
+    void (*spoil)(TestDocument* doc);
+    std::string message;
+    std::size_t large_spooled_size = 0;
+  };
+  // The held stream, the font's in the test document: its dictionary is the fourth object.
+  constexpr std::uint32_t HELD_STREAM = 4;
+  const std::vector<Case> cases = {
+      {"a page's content past the spool's end",
+       [](TestDocument* doc) { doc->extents[1].offset = doc->spool.size; },
+       "cannot read back a page's content: the file ended early"},
+      {"an extent that does not exist",
+       [](TestDocument* doc) { doc->extents.pop_back(); }, "no spooled data for a PDF stream"},
+      {"a reference from the catalog",
+       [](TestDocument* doc) {
+         replace_object_text(&doc->objects, doc->trailer.root, "<< /Pages \x01" "999\x02 >>");
+       },
+       "no PDF object 999"},
+      {"a trailer's root that does not exist",
+       [](TestDocument* doc) { doc->trailer.root = 999; }, "no PDF object 999"},
+      {"a stream's dictionary that is an array",
+       [](TestDocument* doc) {
+         replace_object_text(&doc->objects, HELD_STREAM, "[ ]");
+       },
+       "a PDF stream's dictionary is not a dictionary"},
+      {"an attached file's data past the spool's end",
+       [](TestDocument* doc) { doc->extents.back().offset = doc->spool.size; },
+       "cannot read back an attached file: the file ended early", std::size_t{5} << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDocument doc;
+    make_document(Shape{2, 0, 0, c.large_spooled_size}, &doc);
+    c.spoil(&doc);
+    std::string out;
+    std::string err;
+    bool written = true;
+    EXPECT_NO_THROW(written = write_pdf_objects(doc.objects, doc.trailer,
+                                                SpooledStreams{&doc.spool, &doc.extents},
+                                                nullptr, &out, &err));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(err, c.message);
+  }
 }
 
 }  // namespace

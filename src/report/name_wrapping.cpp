@@ -12,15 +12,15 @@ std::uint32_t chars_per_line(int width_mm) {
   return chars < 1 ? 1u : static_cast<std::uint32_t>(chars);
 }
 
-// A line fits when its width in points, units × size / 1000, is at most the room; the room in
-// units is rounded down so that comparing whole units decides the same. No column of the report
-// has a room within rounding of a whole unit.
+// A line fits when its width in points, units × size / 1000, is at most the width available;
+// that width in units is rounded down so that comparing whole units decides the same. No column
+// of the report has an available width within rounding of a whole unit.
 LineLimits line_limits(int width_mm, double font_size) {
   LineLimits limits;
   limits.chars = chars_per_line(width_mm);
-  const double room = width_mm * POINTS_PER_MM - 2 * CELL_PADDING_X;
-  if (font_size > 0 && room > 0) {
-    limits.width_units = static_cast<std::int64_t>(std::floor(room * 1000 / font_size));
+  const double available = width_mm * POINTS_PER_MM - 2 * CELL_PADDING_X;
+  if (font_size > 0 && available > 0) {
+    limits.width_units = static_cast<std::int64_t>(std::floor(available * 1000 / font_size));
   }
   return limits;
 }

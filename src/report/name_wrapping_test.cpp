@@ -71,8 +71,8 @@ TEST(CellLineCount, CountsLinesOfAColumnAtItsFontSize) {
   }
 }
 
-// The room is the column's width less the two 6 pt paddings, in thousandths of the font size,
-// rounded down: 55 mm is 155.906 pt, less 12 pt at 10 pt is 14390.55 units.
+// The width available is the column's width less the two 6 pt paddings, in thousandths of the
+// font size, rounded down: 55 mm is 155.906 pt, less 12 pt at 10 pt is 14390.55 units.
 TEST(CellLineCount, LimitsFollowTheColumnWidthAndFontSize) {
   const struct {
     int width;

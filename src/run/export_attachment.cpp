@@ -57,8 +57,13 @@ bool attach_export(ReportDocument* doc, const std::string& export_path,
     std::uint64_t size = 0;
     attached = begin_attached_file(doc, err) &&
                copy_export(doc, file, export_name, &digest, &size, err);
-    if (attached && (std::to_string(size) != provenance.export_size ||
-                     sha256_hex(&digest) != provenance.export_sha256)) {
+    std::string sha256;
+    std::string why;
+    if (attached && !sha256_hex(&digest, &sha256, &why)) {
+      *err = located_error(export_name, 0, "cannot read the export: " + why);
+      attached = false;
+    } else if (attached && (std::to_string(size) != provenance.export_size ||
+                            sha256 != provenance.export_sha256)) {
       *err = located_error(export_name, 0, EXPORT_CHANGED_MESSAGE);
       attached = false;
     }

@@ -32,7 +32,7 @@ ReportProvenance provenance_of(const std::string& bytes, const std::string& name
   ReportProvenance provenance;
   provenance.export_file_name = name;
   provenance.export_size = std::to_string(bytes.size());
-  provenance.export_sha256 = sha256_of(bytes);
+  provenance.export_sha256 = sha256_text(bytes);
   return provenance;
 }
 

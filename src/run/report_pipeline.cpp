@@ -309,7 +309,7 @@ bool write_report(const ReportJob& job, std::string* out, std::string* encoding,
   ReportDocument doc;
   AtomicFile report;
   bool written = draw_overlapped(job, ExportSource{}, out, &doc, encoding, err) &&
-                 write_unsaved(&doc, &report, err);
+                 write_to_temporary_file(&doc, &report, err);
   // A summary another program holds open is told as such before either file is touched.
   if (written && job.json != nullptr && final_file_held(*job.json)) {
     *err = json_failure(job.json_path, FILE_IN_USE_REASON);

@@ -54,14 +54,14 @@ std::size_t find_index_slot(const OrderedCellMap<Value>& map, const CellValue& k
   }
 }
 
-// Rebuilds the index for all entries at the least power of two that holds twice `room`
+// Rebuilds the index for all entries at the least power of two that holds twice `capacity`
 // entries: an index outgrown at half full doubles and is a quarter full again. An export where
 // every function has a source of its own has a map of some forty sources in each module, a
 // million records in all, so that every slot more per record is megabytes.
 template <typename Value>
-void rebuild_index(OrderedCellMap<Value>* map, std::size_t room) {
+void rebuild_index(OrderedCellMap<Value>* map, std::size_t capacity) {
   std::size_t size = 16;
-  while (size < room * 2) size *= 2;
+  while (size < capacity * 2) size *= 2;
   map->index.assign(size, CellIndexSlot{});
   for (std::size_t i = 0; i < map->entries.size(); ++i) {
     const std::uint64_t hash = spread_key_hash(map->entries[i].first);
@@ -116,9 +116,9 @@ void drop_index(OrderedCellMap<Value>* map) {
   map->index = {};
 }
 
-// Gives the map room for `count` entries, index included, so that filling it up to `count`
-// allocates nothing more; beyond that it grows as usual. A map given room for more than
-// SMALL_MAP_SIZE keys has its index from the start.
+// Gives the map the capacity for `count` entries, index included, so that filling it up to
+// `count` allocates nothing more; beyond that it grows as usual. A map given the capacity for
+// more than SMALL_MAP_SIZE keys has its index from the start.
 template <typename Value>
 void reserve_entries(OrderedCellMap<Value>* map, std::size_t count) {
   map->entries.reserve(count);

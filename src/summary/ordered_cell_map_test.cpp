@@ -58,13 +58,13 @@ TEST(OrderedCellMap, KeepsInsertionOrderAndKeyEqualityAtEverySize) {
   EXPECT_EQ(find_entry(&map, I(KEY_COUNT)), nullptr);
 }
 
-// Room given ahead, with or without an index and with keys already in the map, must hold
+// Capacity given ahead, with or without an index and with keys already in the map, must hold
 // that many keys without moving them, and growing past it must keep every key findable and in
 // order.
-TEST(OrderedCellMap, ReservedRoomHoldsItsKeysAndGrowsPastThem) {
+TEST(OrderedCellMap, ReservedCapacityHoldsItsKeysAndGrowsPastThem) {
   struct Case {
     std::size_t keys_before;
-    std::size_t room;
+    std::size_t capacity;
   };
   const Case cases[] = {{0, 0},
                         {0, 1},
@@ -75,16 +75,16 @@ TEST(OrderedCellMap, ReservedRoomHoldsItsKeysAndGrowsPastThem) {
                         {SMALL_MAP_SIZE + 2, 64},
                         {20, 5}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.keys_before << " keys, room for " << c.room);
+    SCOPED_TRACE(::testing::Message() << c.keys_before << " keys, capacity for " << c.capacity);
     OrderedCellMap<int> map;
-    const int total = static_cast<int>(std::max(c.keys_before, c.room)) + 20;
+    const int total = static_cast<int>(std::max(c.keys_before, c.capacity)) + 20;
     for (int i = 0; i < static_cast<int>(c.keys_before); ++i) insert_entry(&map, I(i)) = i;
-    reserve_entries(&map, c.room);
-    ASSERT_GE(map.entries.capacity(), c.room);
+    reserve_entries(&map, c.capacity);
+    ASSERT_GE(map.entries.capacity(), c.capacity);
     const auto* const block = map.entries.data();
     for (int i = static_cast<int>(c.keys_before); i < total; ++i) {
       insert_entry(&map, I(i)) = i;
-      if (static_cast<std::size_t>(i) < c.room) {
+      if (static_cast<std::size_t>(i) < c.capacity) {
         ASSERT_EQ(map.entries.data(), block) << i;
       }
       for (int j = 0; j <= i; ++j) ASSERT_EQ(*find_entry(&map, R(j)), j) << j << " after " << i;

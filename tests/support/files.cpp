@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "os/sha256.h"
+
 std::filesystem::path utf8_path(const std::string& path) {
   return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
@@ -40,4 +42,10 @@ std::vector<std::string> folder_entries(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string sha256_text(std::string_view bytes) {
+  std::string hex;
+  std::string why;
+  return sha256_of(bytes, &hex, &why) ? hex : "no digest: " + why;
 }

@@ -16,5 +16,7 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view bytes);
 // Whether anything is at the path, a dangling link included.
 bool file_exists(const std::string& path);
+// The SHA-256 of `bytes` in hexadecimal, or "no digest: " and why where it could not be.
+std::string sha256_text(std::string_view bytes);
 // The names of the entries of a folder, sorted.
 std::vector<std::string> folder_entries(const std::string& folder);
