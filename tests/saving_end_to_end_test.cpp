@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -154,13 +155,19 @@ TEST(Saving, EveryFailingCallLeavesBothEarlierFilesOrBothNewOnes) {
   EXPECT_GT(failed_runs, 0);
 }
 
-// covreport's process under `tracer`, strace's process: its only child.
+// covreport's process under `tracer`, strace's process: the child of it that runs covreport
+// (strace starts short-lived children of its own first, to learn what the kernel can trace).
 pid_t traced_child(pid_t tracer) {
+  std::error_code error;
+  const std::filesystem::path binary = std::filesystem::canonical(COVREPORT_BINARY, error);
   for (int tries = 0; tries < 500; ++tries) {
     std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" +
                            std::to_string(tracer) + "/children");
-    pid_t child = 0;
-    if (children >> child && child > 0) return child;
+    for (pid_t child = 0; children >> child;) {
+      const std::filesystem::path runs =
+          std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error);
+      if (!error && runs == binary) return child;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return 0;
@@ -185,6 +192,7 @@ TEST(Saving, AnInterruptBetweenTheTwoRenamesWaitsForTheSecond) {
     _exit(127);
   }
   const pid_t covreport = traced_child(tracer);
+  if (covreport <= 0) kill(tracer, SIGKILL);
   ASSERT_GT(covreport, 0);
   const std::string report = folder.path + "/" + REPORT;
   bool between = false;
@@ -193,8 +201,12 @@ TEST(Saving, AnInterruptBetweenTheTwoRenamesWaitsForTheSecond) {
               read_file(folder.path + "/c.json") == EARLIER_JSON;
     if (!between) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  if (!between) {
+    kill(tracer, SIGKILL);
+    waitpid(tracer, nullptr, 0);
+  }
   ASSERT_TRUE(between) << "the report never stood beside the earlier summary";
-  ASSERT_EQ(kill(covreport, SIGTERM), 0);
+  EXPECT_EQ(kill(covreport, SIGTERM), 0) << std::strerror(errno);
   int status = 0;
   ASSERT_EQ(waitpid(tracer, &status, 0), tracer);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
