@@ -38,19 +38,19 @@ void require_attached_export(QPDF& report, std::string_view bytes, const std::st
                                       " embedded files, not the export alone");
   fuzz_require(files.begin()->first == name,
                "the name tree names the export \"" + files.begin()->first + "\"");
-  QPDFObjectHandle spec = files.begin()->second->getObjectHandle();
-  fuzz_require(text_of(spec, "/F") == name && text_of(spec, "/UF") == name,
-               "the file specification names the export \"" + text_of(spec, "/F") +
-                   "\" and \"" + text_of(spec, "/UF") + "\"");
-  fuzz_require(spec.getKey("/AFRelationship").isNameAndEquals("/Source"),
+  QPDFObjectHandle filespec = files.begin()->second->getObjectHandle();
+  fuzz_require(text_of(filespec, "/F") == name && text_of(filespec, "/UF") == name,
+               "the /Filespec dictionary names the export \"" + text_of(filespec, "/F") +
+                   "\" and \"" + text_of(filespec, "/UF") + "\"");
+  fuzz_require(filespec.getKey("/AFRelationship").isNameAndEquals("/Source"),
                "the attachment is not the report's source: " +
-                   spec.getKey("/AFRelationship").unparse());
+                   filespec.getKey("/AFRelationship").unparse());
   QPDFObjectHandle af = report.getRoot().getKey("/AF");
   fuzz_require(af.isArray() && af.getArrayNItems() == 1 &&
-                   af.getArrayItem(0).getObjGen() == spec.getObjGen(),
-               "the catalog's /AF is not the export's file specification: " + af.unparse());
+                   af.getArrayItem(0).getObjGen() == filespec.getObjGen(),
+               "the catalog's /AF is not the export's /Filespec dictionary: " + af.unparse());
 
-  QPDFObjectHandle streams = spec.getKey("/EF");
+  QPDFObjectHandle streams = filespec.getKey("/EF");
   QPDFObjectHandle stream = streams.getKey("/UF");
   fuzz_require(stream.isStream() && streams.getKey("/F").isStream() &&
                    streams.getKey("/F").getObjGen() == stream.getObjGen(),

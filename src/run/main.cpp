@@ -23,11 +23,14 @@
 
 namespace {
 
-// Where the progress lines and the reading's notes go: standard output, unless the JSON summary
-// goes there, which then has it alone.
+// Whether the JSON summary goes to standard output, which then has it alone: the progress
+// lines, the reading's notes and the coverage tool's own output go to standard error.
+bool json_on_standard_output(const RunSettings& settings) {
+  return settings.json_file == STANDARD_OUTPUT_NAME;
+}
+
 ConsoleStream progress_stream(const RunSettings& settings) {
-  return settings.json_file == STANDARD_OUTPUT_NAME ? ConsoleStream::error
-                                                    : ConsoleStream::output;
+  return json_on_standard_output(settings) ? ConsoleStream::error : ConsoleStream::output;
 }
 
 // Progress lines go out at once: the coverage tool writes to the same console.
@@ -91,7 +94,7 @@ int run(const std::vector<std::string>& args) {
   FolderLock export_folder;
   take_export_turn(planned.export_path, &export_folder);
   if (!line.plan.announcement.empty()) progress(settings, line.plan.announcement);
-  const bool json_to_output = progress_stream(settings) == ConsoleStream::error;
+  const bool json_to_output = json_on_standard_output(settings);
   if (settings.export_file.empty()) {
     if (settings.analysis != AnalysisKind::none) {
       const char* kind = settings.analysis == AnalysisKind::multiple ? "multiple" : "all";
