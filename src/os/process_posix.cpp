@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <iterator>
+#include <thread>
 
 extern char** environ;
 
@@ -128,13 +130,23 @@ std::string start_failure(int error) {
   return std::strerror(error);
 }
 
-// Waits for `pid` to end, leaving it to be reaped; false with errno.
+// How often the end of the program is looked for.
+constexpr std::chrono::milliseconds LOOK_EVERY{10};
+
+// Waits for `pid` to end, leaving it to be reaped; false with errno. Looked for again and again
+// rather than waited for in one blocking waitid(): a sanitizer's runtime may hold a signal that
+// arrives as the call begins until the call returns, and an interrupt must reach the program
+// at once.
 bool wait_for_end(pid_t pid) {
-  siginfo_t info{};
-  while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0) {
-    if (errno != EINTR) return false;
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | WNOHANG) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (info.si_pid == pid) return true;
+    std::this_thread::sleep_for(LOOK_EVERY);
   }
-  return true;
 }
 
 }  // namespace
