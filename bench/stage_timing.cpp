@@ -64,9 +64,9 @@ int fail(const std::string& message) {
 // What one run found besides its timings.
 struct RunFigures {
   double seconds[STAGE_COUNT] = {};
-  double overlapped_seconds = 0;  // the whole run as covreport does it
-  double detector_seconds = 0;    // the run's second thread alone: reading and detection
-  double guess_seconds = 0;       // the run's own reading and decoding of the guess, alone
+  double overlapped_seconds = 0;     // the whole run as covreport does it
+  double detector_seconds = 0;       // the run's second thread alone: reading and detection
+  double guess_seconds = 0;          // the run's own reading and decoding of the guess, alone
   double iconv_decode_seconds = -1;  // -1: glibc's iconv reference is not built in
   std::string encoding;
   std::size_t export_bytes = 0;
@@ -121,8 +121,7 @@ bool run_stages(const std::string& path, const ReportJob& job, RunFigures* figur
 
   start = Clock::now();
   DecodedExport decoded;
-  if (!decode_in_first_encoding(bytes, tried, job.export_name, &decoded, &figures->encoding,
-                                err)) {
+  if (!decode_in_first_encoding(bytes, tried, job.export_name, &decoded, &figures->encoding, err)) {
     return false;
   }
   figures->seconds[DECODE] = seconds_since(start);
@@ -165,10 +164,12 @@ bool run_stages(const std::string& path, const ReportJob& job, RunFigures* figur
 
 // The whole run from the file to the saved report, with detection on a second thread.
 bool run_overlapped(const ReportJob& job, RunFigures* figures, std::string* err) {
-  std::string probe;
-  std::string encoding;
   const Clock::time_point start = Clock::now();
-  if (!write_report(job, &probe, &encoding, err)) return false;
+  ReportOutcome outcome = write_report(job);
+  if (!outcome.ok) {
+    *err = std::move(outcome.err);
+    return false;
+  }
   figures->overlapped_seconds = seconds_since(start);
   return true;
 }
@@ -251,14 +252,16 @@ void print_table(const std::vector<RunFigures>& runs) {
     detector.push_back(run.detector_seconds);
     guess.push_back(run.guess_seconds);
   }
-  std::printf("| the run's second thread alone: reading in chunks and detection | %.3f | "
-              "%.3f–%.3f | |\n",
-              median(detector), *std::min_element(detector.begin(), detector.end()),
-              *std::max_element(detector.begin(), detector.end()));
-  std::printf("| the run's own reading alone: reading in chunks and decoding | %.3f | "
-              "%.3f–%.3f | |\n",
-              median(guess), *std::min_element(guess.begin(), guess.end()),
-              *std::max_element(guess.begin(), guess.end()));
+  std::printf(
+      "| the run's second thread alone: reading in chunks and detection | %.3f | "
+      "%.3f–%.3f | |\n",
+      median(detector), *std::min_element(detector.begin(), detector.end()),
+      *std::max_element(detector.begin(), detector.end()));
+  std::printf(
+      "| the run's own reading alone: reading in chunks and decoding | %.3f | "
+      "%.3f–%.3f | |\n",
+      median(guess), *std::min_element(guess.begin(), guess.end()),
+      *std::max_element(guess.begin(), guess.end()));
   const RunFigures& last = runs.back();
   std::printf(
       "\nexport %.1f MB in %s; decoded text %.1f MB; %zu rows (%.1f MB of cells if kept); "

@@ -6,14 +6,14 @@
 // many pages as were drawn; the JSON summary is parsed and held to the report's provenance and
 // to the summary; where the export is attached, its bytes read back from the PDF are the input.
 //
-// The summary goes to the temporary file the run writes it to, and the attachment is read from
-// a file, as in a run: both in a folder of the input's own.
+// The export is read from a file, as in a run, and the summary goes to the temporary file the
+// run writes it to: both in a folder of the input's own.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +30,8 @@
 #include "export/export_table_read.h"
 #include "fuzz_checks.h"
 #include "os/atomic_file.h"
-#include "os/sha256.h"
 #include "os/file_name.h"
+#include "os/sha256.h"
 #include "run/command_line.h"
 #include "run/report_pipeline.h"
 #include "summary/summarise_export.h"
@@ -67,15 +67,15 @@ void remove_input_folder(const std::string& folder) {
   rmdir(folder.c_str());
 }
 
-// Writes the input where the attachment is read from, dated EXPORT_MODIFIED_SECONDS.
+// Writes the input where the export is read from, dated EXPORT_MODIFIED_SECONDS (which an
+// attachment records).
 void write_export_file(const std::string& path, std::string_view bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
-  fuzz_require(file.good(), "cannot write the export for the attachment");
+  fuzz_require(file.good(), "cannot write the export");
   const timespec times[2] = {{EXPORT_MODIFIED_SECONDS, 0}, {EXPORT_MODIFIED_SECONDS, 0}};
-  fuzz_require(utimensat(AT_FDCWD, path.c_str(), times, 0) == 0,
-               "cannot date the export for the attachment");
+  fuzz_require(utimensat(AT_FDCWD, path.c_str(), times, 0) == 0, "cannot date the export");
 }
 
 // What the run wrote to the summary's temporary file, which may have no name.
@@ -146,21 +146,16 @@ struct PathOutcome {
   std::size_t pages = 0;
 };
 
-PathOutcome run_path(ReportJob job, std::string_view bytes, bool overlapped) {
+PathOutcome run_path(const ReportJob& job, bool overlapped) {
   PathOutcome outcome;
-  ReportDocument doc;
-  std::string probe;
-  AtomicFile json;
-  job.json = &json;
-  const ExportSource source{true, bytes};
-  outcome.ok = overlapped
-                   ? draw_overlapped(job, source, &probe, &doc, &outcome.encoding, &outcome.err)
-                   : draw_in_sequence(job, source, &probe, &doc, &outcome.encoding, &outcome.err);
-  outcome.ok = outcome.ok && render_document(&doc, &outcome.pdf, &outcome.err);
-  if (outcome.ok) outcome.json = written_summary(json);
-  discard_atomic_file(&json);
-  outcome.probe = probe;
-  outcome.pages = doc.page_objects.size();
+  DrawnReport drawn = overlapped ? draw_overlapped(job) : draw_in_sequence(job);
+  outcome.ok = drawn.outcome.ok && render_document(&drawn.document, &outcome.pdf, &outcome.err);
+  if (!drawn.outcome.ok) outcome.err = drawn.outcome.err;
+  if (outcome.ok) outcome.json = written_summary(drawn.json);
+  discard_atomic_file(&drawn.json);
+  outcome.probe = drawn.outcome.reading_notes;
+  outcome.encoding = drawn.outcome.encoding;
+  outcome.pages = drawn.document.page_objects.size();
   return outcome;
 }
 
@@ -177,15 +172,14 @@ void check_input(std::string_view bytes, const std::string& folder) {
   const RunDates dates{"20261215", "2026/12/15", "D:20261215213456+09'00'",
                        "2026-12-15T21:34:56+09:00"};
   ReportJob job = report_job(settings, dates);
-  if (settings.attach_export) {
-    job.export_path = export_path(folder);  // read again from there; messages name EXPORT_NAME
-    write_export_file(job.export_path, bytes);
-  }
-  const PathOutcome in_sequence = run_path(job, bytes, false);
-  const PathOutcome overlapped = run_path(job, bytes, true);
-  fuzz_require(in_sequence.ok == overlapped.ok && in_sequence.err == overlapped.err,
-               "the paths end differently: \"" + in_sequence.err + "\" against \"" +
-                   overlapped.err + "\"");
+  job.export_path = export_path(folder);  // read from there, as a run reads it; messages name
+                                          // EXPORT_NAME
+  write_export_file(job.export_path, bytes);
+  const PathOutcome in_sequence = run_path(job, false);
+  const PathOutcome overlapped = run_path(job, true);
+  fuzz_require(
+      in_sequence.ok == overlapped.ok && in_sequence.err == overlapped.err,
+      "the paths end differently: \"" + in_sequence.err + "\" against \"" + overlapped.err + "\"");
   fuzz_require(in_sequence.probe == overlapped.probe, "the paths probe the header differently");
   if (!in_sequence.ok) {
     require_located_message(in_sequence.err, EXPORT_NAME);
@@ -199,8 +193,8 @@ void check_input(std::string_view bytes, const std::string& folder) {
   fuzz_require(in_sequence.pages >= 1, "a report without pages");
 
   SummaryExpectation expected;
-  expected.info = read_back_report(in_sequence.pdf, in_sequence.pages, bytes,
-                                   settings.attach_export);
+  expected.info =
+      read_back_report(in_sequence.pdf, in_sequence.pages, bytes, settings.attach_export);
   ExportSummary summary;
   summarise_again(bytes, settings.report_kind, in_sequence.encoding, &summary);
   expected.summary = &summary;

@@ -1,7 +1,5 @@
 #include "export/encoding_detect.h"
 
-#include <uchardet/uchardet.h>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -22,8 +20,7 @@ constexpr std::pair<std::string_view, std::string_view> DETECTOR_TO_DECODER[] = 
 };
 
 constexpr std::string_view JAPANESE_CAPABLE_DECODERS[] = {
-    "UTF-8",    "CP932",    "EUC-JP",   "ISO-2022-JP",
-    "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE",
+    "UTF-8", "CP932", "EUC-JP", "ISO-2022-JP", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE",
 };
 
 bool starts_with_bytes(std::string_view bytes, std::string_view prefix) {
@@ -52,22 +49,33 @@ std::size_t detection_line_end(std::string_view bytes, std::size_t start) {
   return static_cast<std::size_t>(static_cast<const char*>(line_feed) - bytes.data()) + 1;
 }
 
-std::string detect_encoding(std::string_view bytes) {
-  uchardet_t detector = uchardet_new();
-  if (detector == nullptr) return {};
-  // libuchardet 0.0.7 has no call saying it is sure, so it is fed every line; the bytes are
-  // already in memory, so this is one pass over them.
+EncodingDetector start_detector() { return EncodingDetector{uchardet_new()}; }
+
+// libuchardet 0.0.7 has no call saying it is sure, so it is fed every line.
+void feed_detector(EncodingDetector* detector, std::string_view bytes) {
+  if (detector->state == nullptr) return;
   for (std::size_t start = 0; start < bytes.size();) {
     const std::size_t stop = detection_line_end(bytes, start);
     // A failure here (out of memory) leaves a weaker answer, which is checked all the same.
-    uchardet_handle_data(detector, bytes.data() + start, stop - start);
+    uchardet_handle_data(detector->state, bytes.data() + start, stop - start);
     start = stop;
   }
-  uchardet_data_end(detector);
-  const char* charset = uchardet_get_charset(detector);
+}
+
+std::string end_detector(EncodingDetector* detector) {
+  if (detector->state == nullptr) return {};
+  uchardet_data_end(detector->state);
+  const char* charset = uchardet_get_charset(detector->state);
   std::string name = charset == nullptr ? "" : charset;
-  uchardet_delete(detector);
+  uchardet_delete(detector->state);
+  detector->state = nullptr;
   return name;
+}
+
+std::string detect_encoding(std::string_view bytes) {
+  EncodingDetector detector = start_detector();
+  feed_detector(&detector, bytes);
+  return end_detector(&detector);
 }
 
 std::string decoder_name(std::string_view detected, std::string_view bytes) {

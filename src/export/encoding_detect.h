@@ -2,6 +2,8 @@
 // name and checked against what the export must be able to hold.
 #pragma once
 
+#include <uchardet/uchardet.h>
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -19,16 +21,33 @@ inline constexpr std::string_view UTF32BE_BYTE_ORDER_MARK{"\x00\x00\xFE\xFF", 4}
 void drop_byte_order_mark(std::string* text);
 
 // Tried in this order when uchardet's answer is missing or unsound; see encodings_to_try().
-inline constexpr std::array<std::string_view, 3> JAPANESE_CANDIDATES = {"UTF-8", "EUC-JP",
-                                                                       "CP932"};
+inline constexpr std::array<std::string_view, 3> JAPANESE_CANDIDATES = {"UTF-8", "EUC-JP", "CP932"};
 
-// uchardet's name for the encoding of `bytes`, fed one line at a time; empty when it has no
-// answer.
+// uchardet fed an export from its start, one line at a time, a line longer than
+// LONGEST_DETECTION_PIECE in pieces of that size. Both ways of reading an export feed it
+// through feed_detector(), so that both give uchardet the same bytes in the same calls and get
+// the same answer.
+struct EncodingDetector {
+  uchardet_t state = nullptr;  // null when uchardet could not start (out of memory)
+};
+
+EncodingDetector start_detector();
+
+// Feeds the next bytes of the export. Bytes given in several calls are fed as the whole would
+// be, provided each call's bytes end just after a line feed or at the end of a line's longest
+// piece (see line_chunks.h), or at the export's end.
+void feed_detector(EncodingDetector* detector, std::string_view bytes);
+
+// uchardet's name for the encoding of the bytes fed, empty when it has no answer; the detector
+// is gone afterwards.
+std::string end_detector(EncodingDetector* detector);
+
+// uchardet's name for the encoding of `bytes`, fed as above; empty when it has no answer.
 std::string detect_encoding(std::string_view bytes);
 
 // One past the line feed that ends the line starting at `start`, or the end of the bytes: the
-// detector is fed the export one such line at a time, a line longer than
-// LONGEST_DETECTION_PIECE in pieces of that size.
+// detector is fed one such line at a time, a line longer than LONGEST_DETECTION_PIECE in pieces
+// of that size.
 std::size_t detection_line_end(std::string_view bytes, std::size_t start);
 
 // The decoder's name for the encoding uchardet calls `detected`; empty for no answer.

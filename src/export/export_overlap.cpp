@@ -1,20 +1,22 @@
 #include "export/export_overlap.h"
 
-#include <uchardet/uchardet.h>
-
+#include <algorithm>
 #include <exception>
 #include <utility>
 
-#include "os/sha256.h"
 #include "decoding/decode_output.h"
 #include "decoding/strict_decode.h"
 #include "export/encoding_detect.h"
+#include "os/sha256.h"
 
 namespace {
 
+// A file smaller than a chunk is read whole into a buffer of its size, rather than one of a
+// chunk's: both threads and every attempt of the guess make such a buffer.
 LineChunks chunks_of(const OverlappedExport& reading) {
-  return reading.path.empty() ? line_chunks_of_memory(reading.source, reading.chunk_size)
-                              : line_chunks_of_file(reading.file, reading.chunk_size);
+  const std::uint64_t whole_file = reading.size + 1;  // one more byte shows the end
+  return line_chunks_of_file(reading.file, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                               reading.chunk_size, whole_file)));
 }
 
 // True when the file's stamp is still the one it had when it was opened.
@@ -24,10 +26,9 @@ bool file_unchanged(const OverlappedExport& reading) {
 }
 
 // True when the chunks reached the end of the bytes the export had when the reading started:
-// no read failed, as many bytes came as there were, and a file's stamp is unchanged.
+// no read failed, as many bytes came as there were, and the file's stamp is unchanged.
 bool read_whole_and_unchanged(const OverlappedExport& reading, const LineChunks& chunks) {
-  if (chunks.read_failed || chunks.handed_out != reading.size) return false;
-  return reading.path.empty() || file_unchanged(reading);
+  return !chunks.read_failed && chunks.handed_out == reading.size && file_unchanged(reading);
 }
 
 // Whether `head`, the start of the bytes, already holds all that choice_head_size() reads of
@@ -37,13 +38,13 @@ bool head_settled(std::string_view head) {
   return header.stop < head.size() && head.size() >= UTF32LE_BYTE_ORDER_MARK.size();
 }
 
-// uchardet's answer, fed one line at a time exactly as detect_encoding() feeds it, and the
-// head the encoding is chosen from.
+// uchardet's answer, fed chunk by chunk as detect_encoding() feeds it the whole, and the head
+// the encoding is chosen from.
 void run_detector(void* argument) {
   OverlappedExport* reading = static_cast<OverlappedExport*>(argument);
   try {
-    uchardet_t detector = uchardet_new();
-    if (detector == nullptr) {
+    EncodingDetector detector = start_detector();
+    if (detector.state == nullptr) {
       reading->detector_failed = true;
       return;
     }
@@ -64,16 +65,9 @@ void run_detector(void* argument) {
           head.shrink_to_fit();
         }
       }
-      for (std::size_t start = 0; start < chunk.size();) {
-        const std::size_t stop = detection_line_end(chunk, start);
-        uchardet_handle_data(detector, chunk.data() + start, stop - start);
-        start = stop;
-      }
+      feed_detector(&detector, chunk);
     }
-    uchardet_data_end(detector);
-    const char* charset = uchardet_get_charset(detector);
-    reading->detected = charset == nullptr ? "" : charset;
-    uchardet_delete(detector);
+    reading->detected = end_detector(&detector);
     if (!head_done) head.resize(choice_head_size(head));
     reading->detector_failed = !read_whole_and_unchanged(*reading, chunks);
   } catch (const std::exception&) {  // out of memory: the one-thread path takes over
@@ -81,8 +75,9 @@ void run_detector(void* argument) {
   }
 }
 
-bool start_detector(OverlappedExport* reading) {
-  return start_thread(&reading->detector, run_detector, reading);
+bool start_detector_thread(OverlappedExport* reading) {
+  reading->detector_started = start_thread(&reading->detector, run_detector, reading);
+  return reading->detector_started;
 }
 
 // The SHA-256 of the bytes the guess's attempts have read, each byte digested once: every
@@ -144,15 +139,8 @@ bool start_export_read(const std::string& path, OverlappedExport* reading) {
   if (!open_regular_file(path, &reading->file, &reading->stamp)) return false;
   // Too large to read: the one-thread way refuses it before reading.
   if (reading->stamp.size > MAX_EXPORT_BYTES) return false;
-  reading->path = path;
   reading->size = reading->stamp.size;
-  return start_detector(reading);
-}
-
-bool start_export_read_bytes(std::string_view bytes, OverlappedExport* reading) {
-  reading->source = bytes;
-  reading->size = bytes.size();
-  return start_detector(reading);
+  return start_detector_thread(reading);
 }
 
 bool guess_decode(OverlappedExport* reading, const std::string& export_name, DecodedExport* out) {
@@ -200,15 +188,12 @@ bool confirm_guess(OverlappedExport* reading, std::string* encoding) {
   return false;
 }
 
-FallbackDecode decode_without_guess(OverlappedExport* reading, const std::string& export_name,
-                                    DecodedExport* out, std::string* encoding, std::string* err) {
+bool decode_after_guess(OverlappedExport* reading, const std::string& path,
+                        const std::string& export_name, DecodedExport* out, std::string* encoding,
+                        std::string* err) {
   wait_for_thread(&reading->detector);
-  if (reading->detector_failed) return FallbackDecode::start_again;
-  const std::vector<std::string> encodings = encodings_after_detection(*reading);
-  if (reading->path.empty()) {
-    return decode_in_first_encoding(reading->source, encodings, export_name, out, encoding, err)
-               ? FallbackDecode::decoded
-               : FallbackDecode::failed;
+  if (!reading->detector_started || reading->detector_failed) {
+    return decode_export(path, export_name, out, encoding, err);
   }
   // The file read again, and used only if it still is the file the detector read. A byte more
   // than the file had is asked for, to see that it did not grow.
@@ -216,15 +201,15 @@ FallbackDecode decode_without_guess(OverlappedExport* reading, const std::string
   try {
     bytes.resize(reading->size + 1);
   } catch (const std::exception&) {  // the one-thread read meets the same want, and says so
-    return FallbackDecode::start_again;
+    return decode_export(path, export_name, out, encoding, err);
   }
   std::size_t got = 0;
-  if (!read_file_at(reading->file, 0, bytes.data(), bytes.size(), &got) ||
-      got != reading->size || !file_unchanged(*reading)) {
-    return FallbackDecode::start_again;
+  if (!read_file_at(reading->file, 0, bytes.data(), bytes.size(), &got) || got != reading->size ||
+      !file_unchanged(*reading)) {
+    bytes = std::string();
+    return decode_export(path, export_name, out, encoding, err);
   }
   bytes.resize(got);
-  return decode_in_first_encoding(bytes, encodings, export_name, out, encoding, err)
-             ? FallbackDecode::decoded
-             : FallbackDecode::failed;
+  return decode_in_first_encoding(bytes, encodings_after_detection(*reading), export_name, out,
+                                  encoding, err);
 }

@@ -7,9 +7,13 @@
 // it strictly, the choice the run comes to whenever uchardet's answer is one of them or
 // unsound. Once the detector has answered, the encoding is chosen exactly as decode_export()
 // chooses it, from the outcomes of those same strict decodes; only when the choice is that guess
-// do the guessed text and whatever was built on it stand. Otherwise decode_without_guess()
+// do the guessed text and whatever was built on it stand. Otherwise decode_after_guess()
 // decodes the export the one-thread way with the detector's answer, so that a wrong guess does
 // not cost a second detection.
+//
+// A run reads the export once this way: start_export_read(), then guess_decode() and what is
+// built on it, then confirm_guess(); where the guess does not stand, decode_after_guess() is
+// the one way on from there, whatever went wrong.
 //
 // Neither thread holds the export's bytes: each reads the file a chunk at a time into a buffer
 // of its own, cut after a line feed (see line_chunks.h), so that the run holds the decoded text
@@ -22,7 +26,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "export/export_decode.h"
@@ -38,16 +41,15 @@ struct GuessAttempt {
 
 struct OverlappedExport {
   std::size_t chunk_size = LINE_CHUNK_SIZE;  // both threads read chunks of this size
-  std::string path;          // the file read; empty when the bytes came from memory
-  std::string_view source;   // the caller's bytes, when they came from memory
   ReadableFile file;
-  FileStamp stamp;           // of the file when it was opened
-  std::uint64_t size = 0;    // of the export's bytes
+  FileStamp stamp;         // of the file when it was opened
+  std::uint64_t size = 0;  // of the export's bytes
   Thread detector;
+  bool detector_started = false;  // by start_export_read()
   // Set by the detector's thread, read once it has ended:
-  std::string detected;           // uchardet's answer
-  std::string head;               // the bytes choosing the encoding reads (choice_head_size())
-  bool detector_failed = false;   // it did not read the export to its end, or the file changed
+  std::string detected;                // uchardet's answer
+  std::string head;                    // the bytes choosing the encoding reads (choice_head_size())
+  bool detector_failed = false;        // it did not read the export to its end, or the file changed
   std::vector<GuessAttempt> attempts;  // the guess's strict decodes, in order
 
   OverlappedExport() = default;
@@ -57,11 +59,9 @@ struct OverlappedExport {
 };
 
 // Opens the regular file at `path` and starts the detector on it. False when the file cannot
-// be read that way (the caller then reads it with decode_export(), which says why).
+// be read that way (decode_after_guess() then reads it as decode_export() does, which says
+// why).
 bool start_export_read(const std::string& path, OverlappedExport* reading);
-
-// The same for an export in memory. `bytes` must outlive the reading.
-bool start_export_read_bytes(std::string_view bytes, OverlappedExport* reading);
 
 // Decodes the export in the first Japanese candidate that decodes it strictly, into *out
 // (byte-order mark dropped, as decode_export() does). False when none decodes it, or the file
@@ -73,12 +73,11 @@ bool guess_decode(OverlappedExport* reading, const std::string& export_name, Dec
 // or the detector did not answer.
 bool confirm_guess(OverlappedExport* reading, std::string* encoding);
 
-enum class FallbackDecode : std::uint8_t { decoded, failed, start_again };
-
-// After confirm_guess() said no: decodes the export exactly as decode_export() would, with the
-// detector's answer instead of a second detection, from the caller's bytes or the file read
-// again. `decoded` and `failed` (with decode_export()'s message) are decode_export()'s outcome.
-// `start_again` when the detector gave no answer or the file no longer holds the bytes the
-// detector read: the caller then decodes the export from the start.
-FallbackDecode decode_without_guess(OverlappedExport* reading, const std::string& export_name,
-                                    DecodedExport* out, std::string* encoding, std::string* err);
+// Where the guess did not stand or was never made: decodes the export at `path` exactly as
+// decode_export() would, with the same outcome and message. Where the detector answered and the
+// file still holds the bytes it read, its answer is used instead of a second detection;
+// otherwise (the reading did not start, the detector failed, the file changed) the export is
+// read and detected from the start.
+bool decode_after_guess(OverlappedExport* reading, const std::string& path,
+                        const std::string& export_name, DecodedExport* out, std::string* encoding,
+                        std::string* err);

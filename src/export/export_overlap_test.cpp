@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "os/sha256.h"
 #include "decoding/strict_decode.h"
+#include "os/sha256.h"
 
 #include "export/encoding_detect.h"
 #include "export/export_test_support.h"
@@ -18,7 +18,8 @@ namespace {
 
 // An export of `rows` rows in UTF-8, with Japanese names in its header and in some rows.
 std::string japanese_export(std::size_t rows) {
-  std::string text = "\"関数\",\"ソース\",\"モジュール\",\"有効TP総数\",\"通過(計算対象)\",\"C0\"\r\n";
+  std::string text =
+      "\"関数\",\"ソース\",\"モジュール\",\"有効TP総数\",\"通過(計算対象)\",\"C0\"\r\n";
   for (std::size_t r = 0; r < rows; ++r) {
     const std::string n = std::to_string(r);
     text += (r % 7 == 0 ? "初期化処理" + n : "Task_Update" + n) + ",src" + std::to_string(r / 25) +
@@ -46,11 +47,10 @@ TEST(ExportOverlap, ConfirmedGuessIsTheOneThreadResult) {
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + japanese, true},
       {"ASCII", "a,b\r\n1,2\r\n", true},
       {"empty", "", true},
-      {"CP932 of many chunks", encoded(japanese_export(150000), "CP932"),
-       true},
+      {"CP932 of many chunks", encoded(japanese_export(150000), "CP932"), true},
       {"ISO-2022-JP, which also passes as UTF-8", encoded(japanese, "ISO-2022-JP"), false},
-      {"ISO-2022-JP of many chunks, so read again",
-       encoded(japanese_export(150000), "ISO-2022-JP"), false},
+      {"ISO-2022-JP of many chunks, so read again", encoded(japanese_export(150000), "ISO-2022-JP"),
+       false},
       {"UTF-16 with a byte-order mark", encoded(japanese, "UTF-16"), false},
       {"undecodable", "a,b\r\n\xFF\xFF,\x80\r\n", false},
       {"a line longer than the detector takes at once",
@@ -75,9 +75,10 @@ TEST(ExportOverlap, ConfirmedGuessIsTheOneThreadResult) {
       // The one-thread outcome, from the detector's answer and the bytes already read.
       DecodedExport fallback;
       std::string fallback_err;
-      const FallbackDecode outcome =
-          decode_without_guess(&reading, "export.csv", &fallback, &encoding, &fallback_err);
-      EXPECT_EQ(outcome, decodes ? FallbackDecode::decoded : FallbackDecode::failed) << c.label;
+      EXPECT_EQ(
+          decode_after_guess(&reading, path, "export.csv", &fallback, &encoding, &fallback_err),
+          decodes)
+          << c.label;
       EXPECT_EQ(fallback_err, err) << c.label;
       if (!decodes) continue;
       EXPECT_EQ(encoding, expected_encoding) << c.label;
@@ -99,8 +100,8 @@ TEST(ExportOverlap, ConfirmedGuessIsTheOneThreadResult) {
   }
 }
 
-// The fallback reads the file again only while it is the file the detector read; otherwise the
-// caller starts again from the file as it now is.
+// The fallback reads the file again with the detector's answer only while it is the file the
+// detector read; otherwise it reads and detects the file as it now is.
 TEST(ExportOverlap, FallbackReadsTheFileAgainOnlyWhileUnchanged) {
   const std::string bytes = encoded(japanese_export(150000), "ISO-2022-JP");
   for (const bool changed : {false, true}) {
@@ -113,15 +114,15 @@ TEST(ExportOverlap, FallbackReadsTheFileAgainOnlyWhileUnchanged) {
     EXPECT_TRUE(guess_decode(&reading, "export.csv", &guessed));  // as UTF-8, which is wrong
     std::string encoding;
     ASSERT_FALSE(confirm_guess(&reading, &encoding));
-    if (changed) dir.write("export.csv", bytes + "f,a.c,M,1,1,100\r\n");
+    const std::string now = changed ? "f,a.c,M,1,1,100\r\n" : bytes;
+    if (changed) dir.write("export.csv", now);
     DecodedExport fallback;
     std::string err;
-    const FallbackDecode outcome =
-        decode_without_guess(&reading, "export.csv", &fallback, &encoding, &err);
-    EXPECT_EQ(outcome, changed ? FallbackDecode::start_again : FallbackDecode::decoded) << err;
-    if (!changed) {
-      EXPECT_EQ(encoding, "ISO-2022-JP");
-    }
+    ASSERT_TRUE(decode_after_guess(&reading, path, "export.csv", &fallback, &encoding, &err))
+        << err;
+    EXPECT_EQ(encoding, changed ? "UTF-8" : "ISO-2022-JP");
+    EXPECT_EQ(fallback.byte_count, now.size());
+    EXPECT_EQ(fallback.sha256, sha256_text(now));
   }
 }
 
@@ -149,14 +150,14 @@ TEST(ExportOverlap, EncodingsAreChosenFromTheHeadAlone) {
 }
 
 // Random mixes of line ends, ASCII and high bytes, decoded by the guess in chunks of a few
-// bytes, from memory and from a file: the guess succeeds exactly where the first candidate
+// bytes: the guess succeeds exactly where the first candidate
 // that decodes the whole succeeds, with the same text, and fails where none does.
 TEST(ExportOverlap, ChunkedGuessDecodesAsTheWhole) {
   // Pieces of text in each candidate, pieces all share, and bytes that break some.
   const std::vector<std::string> pieces_of[] = {
       {"\xE3\x81\x82", "\xEF\xBB\xBF", "\xC3\x80", "\xF0\x9F\x98\x80"},  // UTF-8
-      {"\xA4\xA2", "\x8E\xB1", "\x8F\xB0\xA1", "\xB4\xC1"},                 // EUC-JP
-      {"\x82\xA0", "\xB1", "\x8A\x96", "\xE0\x40"},                           // CP932
+      {"\xA4\xA2", "\x8E\xB1", "\x8F\xB0\xA1", "\xB4\xC1"},              // EUC-JP
+      {"\x82\xA0", "\xB1", "\x8A\x96", "\xE0\x40"},                      // CP932
   };
   const std::vector<std::string> shared = {"\n", "\r\n", "\r", "a,", "1.5", std::string(1, '\0')};
   const std::vector<std::string> breaking = {"\xFF", "\x80", "\xA4", "\x82", "\xE3\x81"};
@@ -186,29 +187,37 @@ TEST(ExportOverlap, ChunkedGuessDecodesAsTheWhole) {
       }
     }
     const std::string path = dir.write("export.csv", bytes);
-    for (const bool from_file : {false, true}) {
-      SCOPED_TRACE(testing::PrintToString(bytes) + (from_file ? " from a file" : " from memory"));
-      OverlappedExport reading;
-      reading.chunk_size = 1 + random() % 6;
-      ASSERT_TRUE(from_file ? start_export_read(path, &reading)
-                            : start_export_read_bytes(bytes, &reading));
-      DecodedExport guessed;
-      const bool ok = guess_decode(&reading, "export.csv", &guessed);
-      ASSERT_EQ(ok, expected < std::size(JAPANESE_CANDIDATES));
-      if (!ok) continue;
-      EXPECT_EQ(reading.attempts.back().encoding, JAPANESE_CANDIDATES[expected]);
-      EXPECT_EQ(guessed.text, expected_text);
-    }
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    OverlappedExport reading;
+    reading.chunk_size = 1 + random() % 6;
+    ASSERT_TRUE(start_export_read(path, &reading));
+    DecodedExport guessed;
+    const bool ok = guess_decode(&reading, "export.csv", &guessed);
+    ASSERT_EQ(ok, expected < std::size(JAPANESE_CANDIDATES));
+    if (!ok) continue;
+    EXPECT_EQ(reading.attempts.back().encoding, JAPANESE_CANDIDATES[expected]);
+    EXPECT_EQ(guessed.text, expected_text);
   }
   // Each candidate was the first to fit often enough for the comparison to mean something.
   for (const int decoded : decoded_in_each) EXPECT_GT(decoded, 100);
 }
 
+// Without a regular file the reading does not start, and the fallback gives the one-thread
+// read's message.
 TEST(ExportOverlap, NotStartedWithoutARegularFile) {
   TempFolder dir;
-  OverlappedExport reading;
-  EXPECT_FALSE(start_export_read(dir.path + "/missing.csv", &reading));
-  EXPECT_FALSE(start_export_read(dir.path, &reading));
+  for (const std::string& path : {dir.path + "/missing.csv", dir.path}) {
+    OverlappedExport reading;
+    EXPECT_FALSE(start_export_read(path, &reading)) << path;
+    DecodedExport decoded;
+    std::string encoding;
+    std::string expected;
+    EXPECT_FALSE(decode_export(path, "export.csv", &decoded, &encoding, &expected));
+    std::string err;
+    EXPECT_FALSE(decode_after_guess(&reading, path, "export.csv", &decoded, &encoding, &err));
+    EXPECT_EQ(err, expected) << path;
+    EXPECT_NE(err.find("cannot read the export"), std::string::npos) << err;
+  }
 }
 
 }  // namespace

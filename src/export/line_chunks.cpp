@@ -31,16 +31,6 @@ std::size_t chunk_end(const char* bytes, std::size_t available, std::size_t chun
   return at_end ? available : 0;
 }
 
-bool next_memory_chunk(LineChunks* chunks, std::string_view* chunk) {
-  const std::string_view rest = chunks->memory.substr(chunks->handed_out);
-  if (rest.empty()) return false;
-  const std::size_t size =
-      chunk_end(rest.data(), rest.size(), chunks->chunk_size, chunks->longest_piece, true);
-  *chunk = rest.substr(0, size);
-  chunks->handed_out += size;
-  return true;
-}
-
 // Reads after the kept bytes until the buffer is full or the file ends.
 bool fill_buffer(LineChunks* chunks) {
   const std::uint64_t offset = chunks->handed_out + chunks->kept;
@@ -55,7 +45,16 @@ bool fill_buffer(LineChunks* chunks) {
   return true;
 }
 
-bool next_file_chunk(LineChunks* chunks, std::string_view* chunk) {
+}  // namespace
+
+LineChunks line_chunks_of_file(const ReadableFile& file, std::size_t chunk_size) {
+  LineChunks chunks;
+  chunks.file = &file;
+  chunks.chunk_size = chunk_size;
+  return chunks;
+}
+
+bool next_line_chunk(LineChunks* chunks, std::string_view* chunk) {
   if (chunks->buffer.empty()) chunks->buffer.resize(chunks->chunk_size);
   // The bytes after the last chunk move to the front; the buffer is filled behind them.
   std::memmove(chunks->buffer.data(), chunks->buffer.data() + chunks->last_chunk_size,
@@ -80,25 +79,4 @@ bool next_file_chunk(LineChunks* chunks, std::string_view* chunk) {
     // piece.
     chunks->buffer.resize(chunks->buffer.size() * 2);
   }
-}
-
-}  // namespace
-
-LineChunks line_chunks_of_file(const ReadableFile& file, std::size_t chunk_size) {
-  LineChunks chunks;
-  chunks.file = &file;
-  chunks.chunk_size = chunk_size;
-  return chunks;
-}
-
-LineChunks line_chunks_of_memory(std::string_view bytes, std::size_t chunk_size) {
-  LineChunks chunks;
-  chunks.memory = bytes;
-  chunks.chunk_size = chunk_size;
-  return chunks;
-}
-
-bool next_line_chunk(LineChunks* chunks, std::string_view* chunk) {
-  return chunks->file != nullptr ? next_file_chunk(chunks, chunk)
-                                 : next_memory_chunk(chunks, chunk);
 }

@@ -19,7 +19,7 @@ std::vector<std::string> all_chunks(LineChunks chunks) {
   return got;
 }
 
-// From memory and from a file alike, at any chunk size: the chunks put together are the bytes,
+// At any chunk size: the chunks put together are the bytes,
 // every chunk but the last ends in a line feed, and none but a single over-long line is longer
 // than a chunk.
 TEST(LineChunks, CutOnlyAfterLineFeeds) {
@@ -40,27 +40,22 @@ TEST(LineChunks, CutOnlyAfterLineFeeds) {
     ASSERT_TRUE(open_regular_file(dir.write("export.csv", bytes), &file, &stamp));
     EXPECT_EQ(stamp.size, bytes.size());
     for (const std::size_t chunk_size : {1, 2, 7, 64, 1 << 20}) {
-      for (const bool from_file : {false, true}) {
-        SCOPED_TRACE(testing::PrintToString(bytes) + " in chunks of " + std::to_string(chunk_size) +
-                     (from_file ? " from a file" : " from memory"));
-        const std::vector<std::string> chunks =
-            all_chunks(from_file ? line_chunks_of_file(file, chunk_size)
-                                 : line_chunks_of_memory(bytes, chunk_size));
-        std::string joined;
-        for (std::size_t i = 0; i < chunks.size(); ++i) {
-          EXPECT_FALSE(chunks[i].empty());
-          if (i + 1 < chunks.size()) {
-            EXPECT_EQ(chunks[i].back(), '\n');
-          }
-          const std::size_t line_ends =
-              static_cast<std::size_t>(std::count(chunks[i].begin(), chunks[i].end(), '\n'));
-          if (chunks[i].size() > chunk_size) {
-            EXPECT_LE(line_ends, 1u);
-          }
-          joined += chunks[i];
+      SCOPED_TRACE(testing::PrintToString(bytes) + " in chunks of " + std::to_string(chunk_size));
+      const std::vector<std::string> chunks = all_chunks(line_chunks_of_file(file, chunk_size));
+      std::string joined;
+      for (std::size_t i = 0; i < chunks.size(); ++i) {
+        EXPECT_FALSE(chunks[i].empty());
+        if (i + 1 < chunks.size()) {
+          EXPECT_EQ(chunks[i].back(), '\n');
         }
-        EXPECT_EQ(joined, bytes);
+        const std::size_t line_ends =
+            static_cast<std::size_t>(std::count(chunks[i].begin(), chunks[i].end(), '\n'));
+        if (chunks[i].size() > chunk_size) {
+          EXPECT_LE(line_ends, 1u);
+        }
+        joined += chunks[i];
       }
+      EXPECT_EQ(joined, bytes);
     }
     close_file(&file);
   }
@@ -114,26 +109,23 @@ TEST(LineChunks, TheDetectorsPiecesOfALongLineAreBounded) {
   ReadableFile file;
   FileStamp stamp;
   ASSERT_TRUE(open_regular_file(dir.write("export.csv", bytes), &file, &stamp));
-  for (const bool from_file : {false, true}) {
-    SCOPED_TRACE(from_file ? "file" : "memory");
-    LineChunks chunks = from_file ? line_chunks_of_file(file) : line_chunks_of_memory(bytes);
-    chunks.longest_piece = longest;
-    std::vector<std::size_t> detector;
-    std::string together;
-    std::string_view chunk;
-    while (next_line_chunk(&chunks, &chunk)) {
-      EXPECT_LE(chunk.size(), longest);
-      for (std::size_t start = 0; start < chunk.size();) {
-        start = detection_line_end(chunk, start);
-        detector.push_back(together.size() + start);
-      }
-      together += chunk;
+  LineChunks chunks = line_chunks_of_file(file);
+  chunks.longest_piece = longest;
+  std::vector<std::size_t> detector;
+  std::string together;
+  std::string_view chunk;
+  while (next_line_chunk(&chunks, &chunk)) {
+    EXPECT_LE(chunk.size(), longest);
+    for (std::size_t start = 0; start < chunk.size();) {
+      start = detection_line_end(chunk, start);
+      detector.push_back(together.size() + start);
     }
-    EXPECT_FALSE(chunks.read_failed);
-    EXPECT_TRUE(together == bytes);
-    EXPECT_EQ(detector, one_thread);
-    EXPECT_LE(chunks.buffer.capacity(), 2 * longest);
+    together += chunk;
   }
+  EXPECT_FALSE(chunks.read_failed);
+  EXPECT_TRUE(together == bytes);
+  EXPECT_EQ(detector, one_thread);
+  EXPECT_LE(chunks.buffer.capacity(), 2 * longest);
   close_file(&file);
 }
 

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
+#include <string>
 
 #include "os/windows_text.h"
 
@@ -12,8 +14,15 @@ namespace {
 constexpr DWORD READ_BLOCK_SIZE = DWORD{1} << 24;
 
 HANDLE open_for_reading(const std::string& path) {
+  std::wstring call_path;
+  try {
+    call_path = file_call_path(path);
+  } catch (const std::bad_alloc&) {  // the system's own want of memory, told the same way
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return INVALID_HANDLE_VALUE;
+  }
   // Others may go on reading and writing the file, as they may on Linux.
-  return CreateFileW(file_call_path(path).c_str(), GENERIC_READ,
+  return CreateFileW(call_path.c_str(), GENERIC_READ,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -23,7 +24,12 @@ void* run_thread(void* start) {
 static_assert(sizeof(pthread_t) <= sizeof(Thread::handle));
 
 bool start_thread(Thread* thread, void (*work)(void*), void* argument) {
-  ThreadStart* start = new ThreadStart{work, argument};
+  ThreadStart* start = nullptr;
+  try {
+    start = new ThreadStart{work, argument};
+  } catch (const std::bad_alloc&) {  // without memory for this, no thread can be had
+    return false;
+  }
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) {
     delete start;

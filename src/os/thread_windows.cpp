@@ -3,6 +3,8 @@
 #include <process.h>
 #include <windows.h>
 
+#include <new>
+
 namespace {
 
 struct ThreadStart {
@@ -22,7 +24,12 @@ unsigned __stdcall run_thread(void* start) {
 }  // namespace
 
 bool start_thread(Thread* thread, void (*work)(void*), void* argument) {
-  ThreadStart* start = new ThreadStart{work, argument};
+  ThreadStart* start = nullptr;
+  try {
+    start = new ThreadStart{work, argument};
+  } catch (const std::bad_alloc&) {  // without memory for this, no thread can be had
+    return false;
+  }
   // The size is the stack's reservation, not its first commitment.
   const std::uintptr_t handle =
       _beginthreadex(nullptr, static_cast<unsigned>(THREAD_STACK_SIZE), run_thread, start,

@@ -112,27 +112,24 @@ int run(const std::vector<std::string>& args) {
     if (!run_instant(&instant, &err)) return fail(ExitStatus::usage_error, err);
   }
   const RunDates dates = jst_dates(instant);
-  std::string encoding;
-  // What the reading says of the export's lines comes out once the run is over, before any
-  // error: nothing else is written meanwhile.
-  std::string reading_notes;
-  ReportJob job = report_job(settings, dates);
+  const ReportJob job = report_job(settings, dates);
   for (const std::string& problem : {output_clash(job), unwritable_output(job)}) {
     if (!problem.empty()) return fail(ExitStatus::run_failed, problem);
   }
-  ProjectTotals totals;
-  job.totals = &totals;
-  AtomicFile json;
-  if (!job.json_path.empty()) job.json = &json;
-  const bool written = write_report(job, &reading_notes, &encoding, &err);
+  const ReportOutcome outcome = write_report(job);
   unlock_folder(&export_folder);
-  if (!reading_notes.empty()) write_console(progress_stream(settings), reading_notes);
-  if (!written) return fail(ExitStatus::run_failed, err);
-  // Said once, however many counts have a fraction: the report prints them as they stand.
-  if (!totals.fraction_dropped.empty()) {
-    write_console(ConsoleStream::error, "covreport: warning: " + totals.fraction_dropped + "\n");
+  // What the reading says of the export's lines comes out once the run is over, before any
+  // error: nothing else is written meanwhile.
+  if (!outcome.reading_notes.empty()) {
+    write_console(progress_stream(settings), outcome.reading_notes);
   }
-  return check_coverage_gates(settings, totals);
+  if (!outcome.ok) return fail(ExitStatus::run_failed, outcome.err);
+  // Said once, however many counts have a fraction: the report prints them as they stand.
+  if (!outcome.totals.fraction_dropped.empty()) {
+    write_console(ConsoleStream::error,
+                  "covreport: warning: " + outcome.totals.fraction_dropped + "\n");
+  }
+  return check_coverage_gates(settings, outcome.totals);
 }
 
 // The run's end once the report is saved: the coverage gates, each that fails saying so on a

@@ -51,20 +51,18 @@ std::string json_failure(const std::string& json_path, std::string_view why) {
   return located_error(json_path, 0, "cannot write the summary: " + std::string(why));
 }
 
-// Writes the summary as JSON to a new temporary file beside the job's JSON path, in place of
-// one written on a guess that did not stand. It is written while the summary is at hand, and
-// goes to disk rather than memory: a source report of a million rows makes well over a hundred
-// megabytes of it.
+// Writes the summary as JSON to a new temporary file beside the job's JSON path. It is written
+// while the summary is at hand, and goes to disk rather than memory: a source report of a
+// million rows makes well over a hundred megabytes of it.
 bool write_json_summary(const ReportJob& job, const ReportProvenance& provenance,
-                        const ExportSummary& summary, std::string* err) {
-  if (job.json == nullptr) return true;
-  discard_atomic_file(job.json);
+                        const ExportSummary& summary, AtomicFile* json, std::string* err) {
+  if (job.json_path.empty()) return true;
   std::string why;
   // A pipe or a device is written into once the report is ready to be put in place; its
   // content waits in a temporary file beside the report meanwhile.
   const bool opened = destination_kind(job.json_path) == DestinationKind::stream
-                          ? open_atomic_stream(job.json_path, job.report_path, job.json, &why)
-                          : open_atomic_file(job.json_path, job.json, &why);
+                          ? open_atomic_stream(job.json_path, job.report_path, json, &why)
+                          : open_atomic_file(job.json_path, json, &why);
   if (!opened) {
     *err = json_failure(job.json_path, why);
     return false;
@@ -72,18 +70,19 @@ bool write_json_summary(const ReportJob& job, const ReportProvenance& provenance
   errno = 0;
   // A failed write shows now, before the report is put in place, where it can.
   if (!write_summary_json(provenance, file_name_of(job.report_path), job.kind, summary,
-                          JsonOutput{job.json->stream, nullptr}) ||
-      std::fflush(job.json->stream) != 0) {
-    discard_atomic_file(job.json);
+                          JsonOutput{json->stream, nullptr}) ||
+      std::fflush(json->stream) != 0) {
     *err = json_failure(job.json_path, errno != 0 ? std::strerror(errno) : "write error");
     return false;
   }
   return true;
 }
 
-// The table, the summary and the pages drawn from them; *outline receives the outline's entries.
-bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, ReportDocument* doc,
-                          std::vector<OutlineEntry>* outline, std::string* err) {
+// The table, the summary and the pages drawn from them, into *drawn; *outline receives the
+// outline's entries.
+bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, DrawnReport* drawn,
+                          std::vector<OutlineEntry>* outline) {
+  std::string* const err = &drawn->outcome.err;
   DecodedExport facts;  // what the text was decoded from, without the text
   facts.encoding = decoded.encoding;
   facts.byte_count = decoded.byte_count;
@@ -95,28 +94,38 @@ bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, ReportDoc
   // The summary keeps copies of all it shows: the table's text and records go before the pages
   // are drawn, and so does what the walk alone needed, so that the pages take the room they
   // leave.
-  if (job.totals != nullptr) *job.totals = summary.project;
+  drawn->outcome.totals = summary.project;
   const std::string export_name = std::move(table.export_name);
   table = ExportTable{};
   const ReportProvenance provenance = provenance_of(job, facts, summary);
+  ReportDocument* const doc = &drawn->document;
   return create_document(doc, job.report_path, err) &&
          set_document_provenance(doc, provenance, err) &&
          draw_report_pages(doc, job.kind, job.heading, summary, export_name, outline, err) &&
          (!job.attach_export ||
           attach_export(doc, job.export_path, job.export_name, provenance, err)) &&
-         write_json_summary(job, provenance, summary, err);
+         write_json_summary(job, provenance, summary, &drawn->json, err);
 }
 
 // The steps after decoding, the same on every path: the header probe, the table, the summary
-// and the drawing.
-bool draw_from_text(DecodedExport decoded, const ReportJob& job, std::string* out,
-                    ReportDocument* doc, std::string* err) {
-  probe_header(decoded, out);
+// and the drawing. A drawing that fails holds no summary file.
+DrawnReport draw_from_text(DecodedExport decoded, const ReportJob& job) {
+  DrawnReport drawn;
+  drawn.outcome.encoding = decoded.encoding;
+  probe_header(decoded, &drawn.outcome.reading_notes);
   std::vector<OutlineEntry> outline;
   // The outline is made once the export's text, records and rows are gone, so that its objects
   // take up the room they leave rather than add to the most the run holds.
-  return draw_pages_from_text(std::move(decoded), job, doc, &outline, err) &&
-         add_outline(doc, outline, err);
+  drawn.outcome.ok = draw_pages_from_text(std::move(decoded), job, &drawn, &outline) &&
+                     add_outline(&drawn.document, outline, &drawn.outcome.err);
+  if (!drawn.outcome.ok) discard_atomic_file(&drawn.json);
+  return drawn;
+}
+
+DrawnReport failed_drawing(std::string err) {
+  DrawnReport drawn;
+  drawn.outcome.err = std::move(err);
+  return drawn;
 }
 
 // The bytes of the export's first whole read, by their number and SHA-256: with the export
@@ -127,11 +136,6 @@ struct FirstRead {
   std::uint64_t byte_count = 0;
   std::string sha256;
 };
-
-void note_first_read(const DecodedExport& decoded, FirstRead* first) {
-  if (first->done) return;
-  *first = FirstRead{true, decoded.byte_count, decoded.sha256};
-}
 
 // False with the message of an export that changed, where the job attaches its export and a
 // read after the first found other bytes. Without the attachment the report is made from the
@@ -146,43 +150,24 @@ bool same_bytes_as_first_read(const ReportJob& job, const FirstRead& first,
   return false;
 }
 
-// Decodes the export the one-thread way, from the file or the caller's bytes.
-bool decode_in_sequence(const ReportJob& job, const ExportSource& source, DecodedExport* decoded,
-                        std::string* encoding, std::string* err) {
-  return source.in_memory
-             ? decode_export_bytes(source.bytes, job.export_name, decoded, encoding, err)
-             : decode_export(job.export_path, job.export_name, decoded, encoding, err);
-}
-
-// False when the reading cannot start, memory for it included: the one-thread way then reads.
-bool start_reading(const ReportJob& job, const ExportSource& source, OverlappedExport* reading) {
-  try {
-    return source.in_memory ? start_export_read_bytes(source.bytes, reading)
-                            : start_export_read(job.export_path, reading);
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-// Everything up to the saving of the report done on the guessed text and held back: the
-// probe's lines, the drawn document and any message. True only when the guess is confirmed and
-// every step succeeded: the probe's lines are then written out. Otherwise nothing was written,
-// and all that was built on the guess is gone once this returns; *first holds the bytes the
-// guess read, where it read them whole.
-bool draw_on_guess(const ReportJob& job, OverlappedExport* reading, std::string* out,
-                   ReportDocument* doc, std::string* encoding, FirstRead* first) {
+// Everything up to the saving of the report done on the guessed text: ok only when the guess is
+// confirmed and every step succeeded. Otherwise all that was built on the guess goes with the
+// result, its message included; *first holds the bytes the guess read, where it read them
+// whole.
+DrawnReport draw_on_guess(const ReportJob& job, OverlappedExport* reading, FirstRead* first) {
   try {
     DecodedExport decoded;
-    if (!guess_decode(reading, job.export_name, &decoded)) return false;
-    note_first_read(decoded, first);
-    std::string probe;
-    std::string unused;
-    const bool drawn = draw_from_text(std::move(decoded), job, &probe, doc, &unused);
-    if (!confirm_guess(reading, encoding) || !drawn) return false;
-    *out += probe;
-    return true;
+    if (!guess_decode(reading, job.export_name, &decoded)) return DrawnReport{};
+    *first = FirstRead{true, decoded.byte_count, decoded.sha256};
+    DrawnReport drawn = draw_from_text(std::move(decoded), job);
+    std::string encoding;
+    if (!confirm_guess(reading, &encoding) || !drawn.outcome.ok) {
+      discard_atomic_file(&drawn.json);
+      return DrawnReport{};
+    }
+    return drawn;
   } catch (const std::exception&) {  // out of memory on the guess: the one-thread way decides
-    return false;
+    return DrawnReport{};
   }
 }
 
@@ -269,68 +254,65 @@ ReportJob report_job(const RunSettings& settings, const RunDates& dates) {
   return job;
 }
 
-bool draw_in_sequence(const ReportJob& job, const ExportSource& source, std::string* out,
-                      ReportDocument* doc, std::string* encoding, std::string* err) {
+DrawnReport draw_in_sequence(const ReportJob& job) {
   DecodedExport decoded;
-  return decode_in_sequence(job, source, &decoded, encoding, err) &&
-         draw_from_text(std::move(decoded), job, out, doc, err);
+  std::string encoding;
+  std::string err;
+  if (!decode_export(job.export_path, job.export_name, &decoded, &encoding, &err)) {
+    return failed_drawing(std::move(err));
+  }
+  return draw_from_text(std::move(decoded), job);
 }
 
-bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::string* out,
-                     ReportDocument* doc, std::string* encoding, std::string* err) {
+DrawnReport draw_overlapped(const ReportJob& job) {
   OverlappedExport reading;
-  if (!start_reading(job, source, &reading)) {
-    return draw_in_sequence(job, source, out, doc, encoding, err);
-  }
   FirstRead first;
-  if (draw_on_guess(job, &reading, out, doc, encoding, &first)) return true;
-  *doc = ReportDocument{};
-  // Whatever failed on the guess (its steps, or memory for them) is decided again the one-thread
-  // way, which either succeeds or gives the message the run gives. An attached export that
-  // failed on the guess because the file changed since must not be made into a report from
-  // its new bytes, which the reading would find once it starts again.
-  DecodedExport decoded;
-  switch (decode_without_guess(&reading, job.export_name, &decoded, encoding, err)) {
-    case FallbackDecode::decoded:
-      return same_bytes_as_first_read(job, first, decoded, err) &&
-             draw_from_text(std::move(decoded), job, out, doc, err);
-    case FallbackDecode::failed:
-      return false;
-    case FallbackDecode::start_again:
-      break;
+  if (start_export_read(job.export_path, &reading)) {
+    DrawnReport drawn = draw_on_guess(job, &reading, &first);
+    if (drawn.outcome.ok) return drawn;
   }
-  decoded = DecodedExport{};
-  return decode_in_sequence(job, source, &decoded, encoding, err) &&
-         same_bytes_as_first_read(job, first, decoded, err) &&
-         draw_from_text(std::move(decoded), job, out, doc, err);
+  // Whatever failed on the guess (its steps, or memory for them) is decided again the
+  // one-thread way, which either succeeds or gives the message the run gives. An attached
+  // export that failed on the guess because the file changed since must not be made into a
+  // report from its new bytes.
+  DecodedExport decoded;
+  std::string encoding;
+  std::string err;
+  if (!decode_after_guess(&reading, job.export_path, job.export_name, &decoded, &encoding, &err) ||
+      !same_bytes_as_first_read(job, first, decoded, &err)) {
+    return failed_drawing(std::move(err));
+  }
+  return draw_from_text(std::move(decoded), job);
 }
 
-bool write_report(const ReportJob& job, std::string* out, std::string* encoding, std::string* err) {
-  ReportDocument doc;
+ReportOutcome write_report(const ReportJob& job) {
+  DrawnReport drawn = draw_overlapped(job);
+  ReportOutcome& outcome = drawn.outcome;
   AtomicFile report;
-  bool written = draw_overlapped(job, ExportSource{}, out, &doc, encoding, err) &&
-                 write_to_temporary_file(&doc, &report, err);
+  AtomicFile* const json = job.json_path.empty() ? nullptr : &drawn.json;
+  outcome.ok = outcome.ok && write_to_temporary_file(&drawn.document, &report, &outcome.err);
   // A summary another program holds open is told as such before either file is touched.
-  if (written && job.json != nullptr && final_file_held(*job.json)) {
-    *err = json_failure(job.json_path, FILE_IN_USE_REASON);
-    written = false;
+  if (outcome.ok && json != nullptr && final_file_held(*json)) {
+    outcome.err = json_failure(job.json_path, FILE_IN_USE_REASON);
+    outcome.ok = false;
   }
-  if (!written) {
+  if (!outcome.ok) {
     discard_atomic_file(&report);
-    if (job.json != nullptr) discard_atomic_file(job.json);
-    return false;
+    discard_atomic_file(&drawn.json);
+    return std::move(outcome);
   }
-  AtomicFile* const files[] = {&report, job.json};
+  AtomicFile* const files[] = {&report, json};
   std::size_t failed = 0;
   std::string why;
-  if (commit_atomic_files(std::span(files, job.json == nullptr ? 1 : 2), &failed, &why)) {
-    return true;
+  if (commit_atomic_files(std::span(files, json == nullptr ? 1 : 2), &failed, &why)) {
+    return std::move(outcome);
   }
+  outcome.ok = false;
   if (failed == 0) {
-    *err = save_failure(doc, report, why);
-    return false;
+    outcome.err = save_failure(drawn.document, report, why);
+    return std::move(outcome);
   }
-  *err = json_failure(job.json_path, job.json->final_file_in_use ? FILE_IN_USE_REASON : why) +
-         "; the report " + quoted_value(job.report_path) + " is not saved without it";
-  return false;
+  outcome.err = json_failure(job.json_path, json->final_file_in_use ? FILE_IN_USE_REASON : why) +
+                "; the report " + quoted_value(job.report_path) + " is not saved without it";
+  return std::move(outcome);
 }

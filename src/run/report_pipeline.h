@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "os/atomic_file.h"
 #include "pdf/pdf_document.h"
@@ -23,13 +22,9 @@ struct ReportJob {
   // What the report states of its making; the export's own facts and the totals are added as
   // the export is read and summarised.
   ReportProvenance provenance{};
-  // Where the project's totals go once the export is summarised, for the run's coverage gate;
-  // none when null.
-  ProjectTotals* totals = nullptr;
-  // The JSON summary's path (empty for none; "-" for standard output) and its temporary file,
-  // written with the report and committed together with it (see write_report()).
+  // The JSON summary's path: empty for none, "-" for standard output. It is written with the
+  // report and committed together with it (see write_report()).
   std::string json_path;
-  AtomicFile* json = nullptr;
   // Whether the report carries the export's bytes (read again from export_path).
   bool attach_export = false;
 };
@@ -48,28 +43,38 @@ std::string output_clash(const ReportJob& job);
 // a socket or a block device; empty where both can be.
 std::string unwritable_output(const ReportJob& job);
 
-// Where the export's bytes come from: the file at the job's export path, or memory.
-struct ExportSource {
-  bool in_memory = false;
-  std::string_view bytes;  // when in memory
+// How a run's report came out.
+struct ReportOutcome {
+  bool ok = false;
+  std::string err;            // why not, when not ok
+  std::string reading_notes;  // what the header probe says of the export's lines
+  std::string encoding;       // the export was read in; empty where it was not decoded
+  ProjectTotals totals;       // the project's, for the coverage gates, once summarised
 };
 
-// Reads the export, appends the header probe's lines to *out, summarises the rows and draws
-// the report into *doc, each step after the other on one thread; *encoding gets the encoding
-// the export was read in. Returns false with a message.
-bool draw_in_sequence(const ReportJob& job, const ExportSource& source, std::string* out,
-                      ReportDocument* doc, std::string* encoding, std::string* err);
+// A report drawn, not yet saved.
+struct DrawnReport {
+  ReportOutcome outcome;
+  ReportDocument document;
+  // The JSON summary's temporary file, written while the summary was at hand, where the job has
+  // a summary and the drawing succeeded.
+  AtomicFile json;
+};
+
+// Reads the export, probes its header, summarises the rows and draws the report, each step
+// after the other on one thread.
+DrawnReport draw_in_sequence(const ReportJob& job);
 
 // The same, with the encoding detected on a second thread while this one decodes, reads and
 // draws on the likeliest encoding. The outcome (lines, document, encoding, message) is always
-// that of draw_in_sequence(): where the guess does not stand or its steps do not succeed, they
-// are dropped and the export is read the one-thread way, with the detector's answer. A job that
-// attaches its export fails instead where that read finds other bytes than the first.
-bool draw_overlapped(const ReportJob& job, const ExportSource& source, std::string* out,
-                     ReportDocument* doc, std::string* encoding, std::string* err);
+// that of draw_in_sequence(): where the guess does not stand or its steps do not succeed, all
+// built on it is dropped and the export is read the one-thread way, with the detector's answer.
+// A job that attaches its export fails instead where that read finds other bytes than the
+// first.
+DrawnReport draw_overlapped(const ReportJob& job);
 
-// The run after the export: draws the report as draw_overlapped() does from the export file and
-// saves it. Where the job has a JSON summary, it is written to a temporary file of its own
-// beside the report's, and the two are committed together: a run that fails at any step leaves
-// the earlier report and the earlier summary as they were. Returns false with a message.
-bool write_report(const ReportJob& job, std::string* out, std::string* encoding, std::string* err);
+// The run after the export: draws the report as draw_overlapped() does and saves it. Where the
+// job has a JSON summary, it is written to a temporary file of its own beside the report's, and
+// the two are committed together: a run that fails at any step leaves the earlier report and
+// the earlier summary as they were.
+ReportOutcome write_report(const ReportJob& job);

@@ -26,14 +26,9 @@ bool draws_within(const ReportJob& job, bool overlapped, rlim_t limit_bytes) {
     set_heap_policy();
     const rlimit limit{limit_bytes, limit_bytes};
     setrlimit(RLIMIT_AS, &limit);
-    ReportDocument doc;
-    std::string out;
-    std::string encoding;
-    std::string err;
     bool ok = false;
     try {
-      ok = overlapped ? draw_overlapped(job, ExportSource{}, &out, &doc, &encoding, &err)
-                      : draw_in_sequence(job, ExportSource{}, &out, &doc, &encoding, &err);
+      ok = (overlapped ? draw_overlapped(job) : draw_in_sequence(job)).outcome.ok;
     } catch (const std::exception&) {
     }
     _exit(ok ? 0 : 1);

@@ -60,19 +60,17 @@ struct Outcome {
 // number (from 0) made by the drawing fails. *allocations gets the number the drawing made.
 Outcome draw(const ReportJob& job, bool overlapped, long failing = -1,
              long* allocations = nullptr) {
-  Outcome outcome;
-  ReportDocument doc;
-  std::string out;
   allocations_made = 0;
   allocations_before_failure = failing;
-  outcome.ok =
-      overlapped
-          ? draw_overlapped(job, ExportSource{}, &out, &doc, &outcome.encoding, &outcome.err)
-          : draw_in_sequence(job, ExportSource{}, &out, &doc, &outcome.encoding, &outcome.err);
+  DrawnReport drawn = overlapped ? draw_overlapped(job) : draw_in_sequence(job);
   allocations_before_failure = -1;
   if (allocations != nullptr) *allocations = allocations_made;
-  outcome.out = out;
-  if (outcome.ok) outcome.ok = render_document(&doc, &outcome.pdf, &outcome.err);
+  Outcome outcome;
+  outcome.ok = drawn.outcome.ok;
+  outcome.out = drawn.outcome.reading_notes;
+  outcome.encoding = drawn.outcome.encoding;
+  outcome.err = drawn.outcome.err;
+  if (outcome.ok) outcome.ok = render_document(&drawn.document, &outcome.pdf, &outcome.err);
   return outcome;
 }
 

@@ -17,9 +17,9 @@
 
 namespace {
 
-const char* const LATIN_WORDS[] = {"Init", "Main", "Task", "Read", "Write", "Calc",
+const char* const LATIN_WORDS[] = {"Init",  "Main",   "Task",    "Read",    "Write",  "Calc",
                                    "Check", "Update", "Handler", "Control", "Filter", "Monitor"};
-const char* const JAPANESE_WORDS[] = {"制御", "初期化", "処理", "監視", "通信", "診断",
+const char* const JAPANESE_WORDS[] = {"制御", "初期化", "処理", "監視",   "通信", "診断",
                                       "表示", "センサ", "補正", "モータ", "燃料", "異常判定"};
 
 std::string percent(int passed, int total) {
@@ -57,8 +57,8 @@ std::string generated_export(std::size_t rows, unsigned seed) {
     const int branch = 2 * (random() % 9);
     const int passed_branch = random() % (branch + 1);
     const int draw = random() % 1000;
-    std::string counts = std::to_string(valid) + "," + std::to_string(passed) + "," +
-                         percent(passed, valid) + ",";
+    std::string counts =
+        std::to_string(valid) + "," + std::to_string(passed) + "," + percent(passed, valid) + ",";
     if (draw < 15) {
       counts = "X,X,X,X,X,X";
     } else if (draw < 20) {
@@ -92,15 +92,18 @@ RunResult run_in_folder(const std::string& bytes, const std::string& kind, bool 
   settings.export_csv_name = "bench.csv";
   const ReportJob job = report_job(settings, RunDates{"20261215", "2026/12/15"});
   RunResult result;
-  std::string out;
+  ReportOutcome outcome;
   if (overlapped) {
-    result.ok = write_report(job, &out, &result.encoding, &result.err);
+    outcome = write_report(job);
   } else {
-    ReportDocument doc;
-    result.ok = draw_in_sequence(job, ExportSource{}, &out, &doc, &result.encoding, &result.err) &&
-                save_document(&doc, &result.err);
+    DrawnReport drawn = draw_in_sequence(job);
+    outcome = drawn.outcome;
+    outcome.ok = outcome.ok && save_document(&drawn.document, &outcome.err);
   }
-  result.out = out;
+  result.ok = outcome.ok;
+  result.out = outcome.reading_notes;
+  result.err = outcome.err;
+  result.encoding = outcome.encoding;
   for (const std::string& name : folder.entries()) {
     if (name == "bench.csv") continue;
     result.reports.push_back(name + ":" + read_file(folder.path + "/" + name));
@@ -123,8 +126,8 @@ TEST(ReportPipeline, OverlappedRunMatchesThePlainRun) {
       {"CP932, module report", encoded(utf8, "CP932"), "m", true},
       {"EUC-JP, exclusions only", encoded(generated_export(3000, 2), "EUC-JP"), "x", true},
       {"UTF-8 with a line before the header", "title\r\n" + generated_export(3000, 3), "s", false},
-      {"ISO-2022-JP, chosen by the detector alone", encoded(generated_export(3000, 4), "ISO-2022-JP"),
-       "s", true},
+      {"ISO-2022-JP, chosen by the detector alone",
+       encoded(generated_export(3000, 4), "ISO-2022-JP"), "s", true},
       {"a record with too many fields", encoded(broken_line, "CP932"), "s", false},
       {"undecodable bytes", encoded(utf8.substr(0, 300000), "CP932") + "\xFF\r\n", "s", false},
       {"no export", "", "s", false},

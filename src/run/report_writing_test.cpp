@@ -28,14 +28,15 @@ RunSettings test_settings(const std::string& kind, const std::string& project = 
   return settings;
 }
 
-// Reads the CSV text as the export and writes its report in the current folder.
+// Reads the CSV text as the export, from a folder of its own, and writes its report in the
+// current folder.
 bool make_from_csv(const RunSettings& settings, const std::string& csv, std::string* err) {
-  ReportDocument doc;
-  std::string probe;
-  std::string encoding;
-  return draw_in_sequence(report_job(settings, DATES), ExportSource{true, csv}, &probe, &doc,
-                          &encoding, err) &&
-         save_document(&doc, err);
+  const TempFolder exports;
+  ReportJob job = report_job(settings, DATES);
+  job.export_path = exports.write(settings.export_csv_name, csv);
+  DrawnReport drawn = draw_in_sequence(job);
+  *err = drawn.outcome.err;
+  return drawn.outcome.ok && save_document(&drawn.document, err);
 }
 
 std::string tool_output(const std::string& command, const std::string& file,
@@ -99,34 +100,40 @@ TEST(ReportWriting, WritesSummaryAndExclusionPagesTheToolsAccept) {
     const char* file;
     std::vector<std::vector<std::string>> page_parts;  // texts each page must show
   } cases[] = {
-      {"module report with an exclusion", "m",
-       std::string(HEADER) +
-           "f1,a.c,ModA,10,5,50.0,4,3,75.0\n"
-           "f2,b.c,ModA,10,10,100.0,X,X,0\n"
-           "f3,c.c,,80,23,28.75,0,0,0\n",
+      {"module report with an exclusion",
+       "m",
+       std::string(HEADER) + "f1,a.c,ModA,10,5,50.0,4,3,75.0\n"
+                             "f2,b.c,ModA,10,10,100.0,X,X,0\n"
+                             "f3,c.c,,80,23,28.75,0,0,0\n",
        "engine_coverage_mod_all_20261215.pdf",
        {{"Coverage data module unit", "date: 2026/12/15", "source: engine.zlcprj",
          "Module Effective TP Execution (Calculation target)", "ModA 20 15 4 3 75.0 75.0",
          "- 80 23 0 0 28.8 0"},
         {"Exclusion data", "Function", "ModA b.c f2 10 10 X X"}}},
-      {"source report in Japanese, vendor and unmappable characters", "s",
-       std::string(HEADER) +
-           "関数,ソース(1).c,モジュール①,3,2,66.7,0,0,0\n"
-           "f,髙橋\\x.c,한,1,1,100,0,0,0\n"
-           "g,\xF0\x9F\x98\x80.c,ModB,X,1,0,1,1,100\n",
+      {"source report in Japanese, vendor and unmappable characters",
+       "s",
+       std::string(HEADER) + "関数,ソース(1).c,モジュール①,3,2,66.7,0,0,0\n"
+                             "f,髙橋\\x.c,한,1,1,100,0,0,0\n"
+                             "g,\xF0\x9F\x98\x80.c,ModB,X,1,0,1,1,100\n",
        "engine_coverage_src_all_20261215.pdf",
        {{"Coverage data source unit", "モジュール① ソース(1).c 3 2 0 0 66.7 0.0",
          // Drawn as the geta mark, extracted as themselves through each span's /ActualText.
          "한 髙橋\\x.c 1 1 0 0 100.0 0.0", "ModB 😀.c X 1 1 1 0.0 100.0"},
         {"Exclusion data", "ModB 😀.c g X 1 1 1"}}},
-      {"another kind: exclusion pages only", "x",
+      {"another kind: exclusion pages only",
+       "x",
        std::string(HEADER) + "f1,a.c,ModA,X,1,0,1,1,100\nf2,b.c,ModA,1,1,100,1,1,100\n",
-       "engine_coverage_all_20261215.pdf", {{"Exclusion data", "ModA a.c f1 X 1 1 1"}}},
-      {"header-only export: one page with the heading alone", "s", HEADER,
+       "engine_coverage_all_20261215.pdf",
+       {{"Exclusion data", "ModA a.c f1 X 1 1 1"}}},
+      {"header-only export: one page with the heading alone",
+       "s",
+       HEADER,
        "engine_coverage_src_all_20261215.pdf",
        {{"Coverage data source unit date: 2026/12/15 source: engine.zlcprj"}}},
-      {"another kind without exclusions: the exclusion heading", "x",
-       std::string(HEADER) + "f1,a.c,ModA,1,1,100,1,1,100\n", "engine_coverage_all_20261215.pdf",
+      {"another kind without exclusions: the exclusion heading",
+       "x",
+       std::string(HEADER) + "f1,a.c,ModA,1,1,100,1,1,100\n",
+       "engine_coverage_all_20261215.pdf",
        {{"Exclusion data date: 2026/12/15 source: engine.zlcprj"}}},
   };
   for (const auto& c : cases) {
@@ -134,7 +141,8 @@ TEST(ReportWriting, WritesSummaryAndExclusionPagesTheToolsAccept) {
     std::string err;
     ASSERT_TRUE(make_from_csv(test_settings(c.kind), c.csv, &err)) << c.name << ": " << err;
     EXPECT_EQ(folder.entries(), std::vector<std::string>{c.file}) << c.name;
-    EXPECT_TRUE(contains(tool_output("qpdf --check", c.file), "No syntax or stream encoding errors"))
+    EXPECT_TRUE(
+        contains(tool_output("qpdf --check", c.file), "No syntax or stream encoding errors"))
         << c.name;
     // One font: CID Type 0, UniJIS-UCS2-H, not embedded, with a ToUnicode map.
     const std::vector<std::string> fonts = font_fields(c.file);
@@ -149,7 +157,8 @@ TEST(ReportWriting, WritesSummaryAndExclusionPagesTheToolsAccept) {
     for (std::size_t page = 0; page < texts.size(); ++page) {
       for (const std::string& part : c.page_parts[page]) {
         EXPECT_TRUE(contains(texts[page], part))
-            << c.name << ", page " << page + 1 << ": \"" << part << "\" not in\n" << texts[page];
+            << c.name << ", page " << page + 1 << ": \"" << part << "\" not in\n"
+            << texts[page];
       }
     }
   }
@@ -170,7 +179,7 @@ std::string module_rows(int count, const std::string& prefix) {
 
 TEST(ReportWriting, CutsPagesByLineCounts) {
   // Taller than a page's 25 lines of rows, yet short enough to show whole on a page.
-  const std::string long_module(22 * 27, 'n');     // 27 lines in the module table
+  const std::string long_module(22 * 27, 'n');    // 27 lines in the module table
   const std::string long_function(20 * 27, 'F');  // 27 lines in the exclusion table
   const std::string module_title = "Coverage data module unit";
   const std::string source_title = "Coverage data source unit";
@@ -183,10 +192,12 @@ TEST(ReportWriting, CutsPagesByLineCounts) {
   } cases[] = {
       {"25 one-line modules: one page", "m", module_rows(25, "m"), {module_title}},
       {"26 one-line modules: two pages", "m", module_rows(26, "m"), {module_title, module_title}},
-      {"a module of 27 lines between short ones", "m",
+      {"a module of 27 lines between short ones",
+       "m",
        module_rows(3, "a") + "f,a.c," + long_module + ",1,1,100,1,1,100\n" + module_rows(3, "b"),
        {module_title, module_title, module_title}},
-      {"two summary pages, then a 27-line exclusion on a page of its own", "s",
+      {"two summary pages, then a 27-line exclusion on a page of its own",
+       "s",
        module_rows(26, "m") + long_function + ",a.c,M,X,1,0,1,1,100\n",
        {source_title, source_title, exclusion_title}},
   };
