@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Builds what covreport links on Windows x64 (uchardet and libdeflate; zlib comes built from
-# Debian's libz-mingw-w64-dev) and GoogleTest for its tests: static libraries made with Debian's mingw-w64 from the Debian source
-# packages of exactly the versions the Linux build uses, installed into one prefix cached outside
-# the repository. Prints the prefix on its last line, alone on standard output, so that
+# Builds what covreport links on Windows x64 (uchardet, libdeflate and HarfBuzz's subsetter; zlib
+# comes built from Debian's libz-mingw-w64-dev) and GoogleTest for its tests: static libraries
+# made with Debian's mingw-w64 from the Debian source packages of exactly the versions the Linux
+# build uses, installed into one prefix cached outside the repository. Prints the prefix on its
+# last line, alone on standard output, so that
 #   prefix=$(scripts/build-windows-deps.sh)
 # captures it; progress goes to standard error.
 #
 # The prefix is ${COVREPORT_CACHE:-~/.cache/covreport}/windows-deps/<key>, the key a hash of the
-# source versions, the versions of the cross compiler, the mingw runtime, zlib, cmake, ninja and
-# make, and the contents of the toolchain file and of this script: a later run with the same
-# key reuses the prefix, anything else builds a new one. <key>/covreport-deps.manifest lists
-# what the key was made from; the build logs stay in <key>/build-logs.
+# source versions, the versions of the cross compiler, the mingw runtime, zlib, cmake, ninja,
+# meson and make, and the contents of the toolchain file and of this script (which writes
+# HarfBuzz's meson cross file): a later run with the same key reuses the prefix, anything else
+# builds a new one. <key>/covreport-deps.manifest lists what the key was made from; the build
+# logs stay in <key>/build-logs.
 #
 # Installs the Debian packages that are missing, with sudo when not root. The source packages
 # come through an apt configuration of the cache's own (<cache>/windows-deps/apt: deb-src
@@ -35,13 +37,14 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev   # the cross compiler and the Windows API
   libz-mingw-w64-dev                                # zlib, already built for mingw
   cmake ninja-build make pkg-config
+  meson                                             # HarfBuzz builds with meson
   dpkg-dev                                          # apt-get source unpacks with dpkg-source
   wine64                                            # runs the .exe files here
 )
 # The packages whose versions change what is built, besides the sources themselves.
 KEYED_PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  mingw-w64-x86-64-dev libz-mingw-w64-dev cmake ninja-build make
+  mingw-w64-x86-64-dev libz-mingw-w64-dev cmake ninja-build meson make
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
@@ -66,6 +69,7 @@ SOURCES=(
   "uchardet libuchardet-dev"
   "libdeflate libdeflate-dev"
   "googletest libgtest-dev"
+  "harfbuzz libharfbuzz-dev"
 )
 
 # The source version behind each binary package's candidate version, read with one call of
@@ -304,6 +308,39 @@ src=$(fetch googletest)
 configure googletest "$src" -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
 build googletest --target install
 step_done googletest
+
+src=$(fetch harfbuzz)
+# Only the shaping library and the subsetter are wanted, static, with every optional part off:
+# no GLib, GObject, Cairo, Chafa, FreeType, ICU or Graphite (so no utilities either, which need
+# GLib), no tests, documentation or introspection. The wraps of its subprojects are never
+# downloaded: a missing dependency fails the build instead.
+cross_file=$work/mingw-w64-x86_64.meson
+cat >"$cross_file" <<'CROSS'
+[binaries]
+c = 'x86_64-w64-mingw32-gcc-posix'
+cpp = 'x86_64-w64-mingw32-g++-posix'
+ar = 'x86_64-w64-mingw32-gcc-ar-posix'
+strip = 'x86_64-w64-mingw32-strip'
+windres = 'x86_64-w64-mingw32-windres'
+
+[host_machine]
+system = 'windows'
+cpu_family = 'x86_64'
+cpu = 'x86_64'
+endian = 'little'
+CROSS
+logged harfbuzz nice meson setup "$work/build-harfbuzz" "$src" --cross-file "$cross_file" \
+  --prefix "$prefix" --libdir lib --buildtype release --default-library static \
+  --wrap-mode nodownload -Dglib=disabled -Dgobject=disabled -Dcairo=disabled \
+  -Dchafa=disabled -Dicu=disabled -Dgraphite=disabled -Dgraphite2=disabled \
+  -Dfreetype=disabled -Dgdi=disabled -Ddirectwrite=disabled -Dcoretext=disabled \
+  -Dtests=disabled -Dintrospection=disabled -Ddocs=disabled -Dbenchmark=disabled
+logged harfbuzz nice meson compile -C "$work/build-harfbuzz" -j "$jobs"
+logged harfbuzz meson install -C "$work/build-harfbuzz"
+for library in libharfbuzz.a libharfbuzz-subset.a; do
+  [ -f "$prefix/lib/$library" ] || fail "HarfBuzz's build installed no lib/$library"
+done
+step_done harfbuzz
 
 mv "$logs" "$prefix/build-logs"
 rm -rf "$work"

@@ -15,6 +15,11 @@ PACKAGES=(
   libimage-exiftool-perl               # tests read the reports' metadata as exiftool does
   ghostscript mupdf-tools              # tests read the reports' text as Ghostscript and MuPDF do
   fonts-ipafont-gothic                 # rendering reports to images in tests
+  libharfbuzz-dev                      # subsets of the embedded fonts (harfbuzz-subset)
+  fonts-noto-cjk                       # embedded fonts: Noto Sans CJK (Japanese, Hangul, Chinese)
+  fonts-noto-core                      # embedded fonts: Noto Sans (Latin Extended, Greek, Cyrillic)
+  fonts-ipaexfont-gothic               # embedded fonts: IPAexGothic (Japanese, Latin Extended)
+  python3-fonttools                    # tests read the embedded fonts back with fontTools
   faketime                             # end-to-end tests of the date stamp
   clang-14 libclang-rt-14-dev          # fuzz targets (libFuzzer, sanitizers)
   nlohmann-json3-dev                   # the pipeline fuzz target parses its JSON summaries
