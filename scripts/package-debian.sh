@@ -83,8 +83,10 @@ depends=${depends#shlibs:Depends=}
 
 mkdir -p "$tree/DEBIAN"
 (cd "$tree" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$tree/DEBIAN/md5sums"
-# Installed-Size as dpkg-gencontrol counts it: KiB, each file rounded up.
-installed_size=$(find "$tree/usr" -type f -printf '%s\n' | awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
+# Installed-Size as dpkg-gencontrol counts it: KiB, each file rounded up, and one for each
+# folder.
+installed_size=$(find "$tree/usr" \( -type f -printf '%s\n' \) -o \( -type d -printf '1\n' \) |
+  awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
 cat >"$tree/DEBIAN/control" <<CONTROL
 Package: covreport
 Version: $version

@@ -22,7 +22,8 @@ cd "$root"
 say() { echo "package_install: $*"; }
 fail() { echo "package_install: FAIL: $*" >&2; exit 1; }
 
-[ "$(id -u)" -eq 0 ] || fail "run as root: the fresh root is made with debootstrap and used with chroot"
+[ "$(id -u)" -eq 0 ] ||
+  fail "run as root: the fresh root is made with debootstrap and used with chroot"
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 version=$(sed -n 's/^project(covreport VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
@@ -68,7 +69,9 @@ depends=$(dpkg-deb -f "$package" Depends)
 declared=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | LC_ALL=C sort -u)
 dpkg -x "$package" "$scratch/unpacked"
 ldd "$scratch/unpacked/usr/bin/covreport" >"$scratch/ldd.log"
-if grep -q 'not found' "$scratch/ldd.log"; then fail "ldd: $(grep 'not found' "$scratch/ldd.log")"; fi
+if grep -q 'not found' "$scratch/ldd.log"; then
+  fail "ldd: $(grep 'not found' "$scratch/ldd.log")"
+fi
 # The package owning a library: dpkg knows it by the path the package ships it under, which on
 # a merged /usr may lie on either side of /lib -> usr/lib, and may be the name the link points to.
 owner() {
@@ -83,7 +86,7 @@ linked=$(awk '$2 == "=>" { print $3 }' "$scratch/ldd.log" | while read -r librar
   owner "$library"
 done | LC_ALL=C sort -u)
 [ "$linked" = "$declared" ] ||
-  fail "the libraries ldd finds are of $(tr '\n' ' ' <<<"$linked")but Depends names $(tr '\n' ' ' <<<"$declared")"
+  fail "the libraries ldd finds are of $(echo $linked), but Depends names $(echo $declared)"
 say "ldd finds libraries of exactly the packages Depends names: $depends"
 
 # 5. A fresh Debian, and the package installed into it by apt.
@@ -93,7 +96,12 @@ debootstrap --variant=minbase bookworm "$fresh" "$mirror" >"$scratch/debootstrap
 # covreport names its report's temporary file through /proc/self/fd, as on any machine.
 mount -t proc proc "$fresh/proc"
 in_root() { chroot "$fresh" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 "$@"; }
-in_root apt-get update -qq >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; fail "apt-get update"; }
+# Runs a command in the fresh root, its output kept in a log that is shown when it fails.
+in_root_logged() {
+  in_root env DEBIAN_FRONTEND=noninteractive "$@" >"$scratch/apt.log" 2>&1 ||
+    { cat "$scratch/apt.log"; fail "in the fresh root: $*"; }
+}
+in_root_logged apt-get update -qq
 say "a fresh root made with debootstrap in $((SECONDS - started)) s"
 
 # Everything under the root but what apt and the kernel change on their own.
@@ -105,8 +113,7 @@ root_paths() {
 root_paths >"$scratch/before"
 auto_before=$(in_root apt-mark showauto | LC_ALL=C sort)
 cp "$package" "$fresh/tmp/"
-in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-  "/tmp/$(basename "$package")" >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; fail "apt-get install"; }
+in_root_logged apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$package")"
 root_paths >"$scratch/installed"
 # The dependencies apt brought with it, for the check that covreport adds only its own files.
 brought=$(LC_ALL=C comm -13 <(echo "$auto_before") <(in_root apt-mark showauto | LC_ALL=C sort))
@@ -135,13 +142,15 @@ output=$(chroot "$fresh" env -i PATH=/tmp/standin:/usr/bin:/bin SOURCE_DATE_EPOC
   "$scratch/build-a/covreport" 0 s 'C:\work\sample\sample.zlcprj' >/dev/null)
 cmp "$fresh/tmp/work/$report" "$scratch/work/$report" ||
   fail "the installed covreport's report differs from the build's own"
-say "the sample report from the installed covreport: $report, $(stat -c %s "$fresh/tmp/work/$report") bytes, the build's own byte for byte"
+say "the sample report from the installed covreport: $report," \
+  "$(stat -c %s "$fresh/tmp/work/$report") bytes, the build's own byte for byte"
 
 page="$fresh/usr/share/man/man1/covreport.1.gz"
 warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man -l warns on the installed page: $warnings"
 name_line=$(MANWIDTH=80 man -l "$page" 2>/dev/null | sed -n '/^NAME$/{n;p;q}')
-[ "$name_line" = "       covreport - make a PDF coverage report from ZelcovCmd's coverage export" ] ||
+name="covreport - make a PDF coverage report from ZelcovCmd's coverage export"
+[ "$name_line" = "       $name" ] ||
   fail "the installed page's NAME: $name_line"
 say "man -l renders the installed page without a warning"
 
@@ -152,15 +161,18 @@ for path in $listed; do
 done
 of_others=$(for dependency in $brought; do in_root dpkg -L "$dependency"; done | LC_ALL=C sort -u)
 added=$(LC_ALL=C comm -13 "$scratch/before" "$scratch/installed" | sed 's/^\.//')
-unlisted=$(LC_ALL=C comm -23 <(echo "$added") <(printf '%s\n%s\n' "$listed" "$of_others" | LC_ALL=C sort -u))
+unlisted=$(LC_ALL=C comm -23 <(echo "$added") \
+  <(printf '%s\n%s\n' "$listed" "$of_others" | LC_ALL=C sort -u))
 [ -z "$unlisted" ] || fail "the install added what no package lists:"$'\n'"$unlisted"
-say "the install added $(wc -l <<<"$added") paths, every one listed by dpkg -L covreport or a dependency's"
+say "the install added $(wc -l <<<"$added") paths, every one listed by dpkg -L covreport" \
+  "or a dependency's"
 rm -rf "$fresh/tmp/work" "$fresh/tmp/standin" "$fresh/tmp/$(basename "$package")"
-in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq --autoremove covreport \
-  >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; fail "apt-get purge"; }
+in_root_logged apt-get purge -y -qq --autoremove covreport
 if in_root dpkg -L covreport >/dev/null 2>&1; then fail "dpkg still knows covreport"; fi
 root_paths >"$scratch/after"
 left=$(LC_ALL=C comm -13 "$scratch/before" "$scratch/after")
 gone=$(LC_ALL=C comm -23 "$scratch/before" "$scratch/after")
-[ -z "$left$gone" ] || fail "after the purge the root differs: left${left:+:$'\n'}$left; gone: $gone"
-say "purged, with its dependencies: the root holds exactly the $(wc -l <"$scratch/before") paths it held before"
+[ -z "$left$gone" ] ||
+  fail "after the purge the root differs; left:"$'\n'"$left"$'\n'"gone:"$'\n'"$gone"
+say "purged, with its dependencies: the root holds exactly the" \
+  "$(wc -l <"$scratch/before") paths it held before"
