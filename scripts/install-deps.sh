@@ -24,6 +24,11 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev          # fuzz targets (libFuzzer, sanitizers)
   nlohmann-json3-dev                   # the pipeline fuzz target parses its JSON summaries
   python3                              # the generated exports the Windows build is compared on
+  scdoc                                # the manual page, made from docs/covreport.1.scd
+  dpkg-dev                             # the Debian package: dpkg-shlibdeps, dpkg-buildflags
+  lintian                              # the package checked as Debian checks packages
+  debootstrap                          # the fresh Debian the package is installed into
+  man-db                               # the installed manual page rendered by man -l
 )
 
 missing=()

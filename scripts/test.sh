@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds covreport three times (plain; with AddressSanitizer and
 # UndefinedBehaviorSanitizer; with ThreadSanitizer) and runs every test in each build; then
-# cross-builds it for Windows and compares the reports covreport.exe makes under Wine with the
-# Linux build's; then builds the fuzz targets, replays their seeds and regression inputs, and
-# fuzzes each for a minute.
+# builds the Debian package and tests it installed in a fresh Debian; then cross-builds it for
+# Windows and compares the reports covreport.exe makes under Wine with the Linux build's; then
+# builds the fuzz targets, replays their seeds and regression inputs, and fuzzes each for a
+# minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,6 +42,15 @@ for variant in plain asan tsan; do
   "${launcher[@]}" ctest --test-dir "$dir" --output-on-failure -j"$jobs"
   echo "== $variant build and tests took $((SECONDS - started)) s"
 done
+
+# The Debian package, built twice to the same file, checked by lintian, installed by apt into a
+# fresh Debian that debootstrap makes (about a minute in all), run there, and purged again.
+started="$SECONDS"
+echo "== the Debian package"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo tests/debian/package_install.sh
+echo "== the Debian package took $((SECONDS - started)) s"
 
 # Runs fuzz/run.sh TARGET SECONDS on the CI's fuzz build; on a failure shows the end of its log
 # (the input that failed is kept under build-test-fuzz/fuzz-artifacts/TARGET/).
