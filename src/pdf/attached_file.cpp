@@ -139,8 +139,8 @@ bool end_attached_file(ReportDocument* doc, const AttachedFile& file, std::strin
     const std::string checksum = pdf_hex_string(md5);
     const auto data_index = static_cast<std::uint32_t>(doc->page_extents.size());
     doc->page_extents.push_back(SpoolExtent{
-        attachment.spool_start,
-        static_cast<std::size_t>(doc->spool->size - attachment.spool_start)});
+        .offset = attachment.spool_start,
+        .size = static_cast<std::size_t>(doc->spool->size - attachment.spool_start)});
     const std::string params = dictionary_text({{"/CheckSum", checksum},
                                                 {"/ModDate", pdf_text_string(file.modified)},
                                                 {"/Size", std::to_string(attachment.size)}});
@@ -161,6 +161,8 @@ bool end_attached_file(ReportDocument* doc, const AttachedFile& file, std::strin
                          {"/F", name},
                          {"/Type", "/Filespec"},
                          {"/UF", name}}));
+    // The object fails where the stream before it did, with the stream's reason.
+    if (doc->attached_file == 0) return attach_failed(doc, doc->objects.failure, err);
     doc->attached_file_key = name;
     doc->attachment.reset();
     return true;

@@ -3,8 +3,6 @@
 #include <libdeflate.h>
 
 #include <exception>
-#include <new>
-#include <stdexcept>
 
 #include "base/failure_reason.h"
 
@@ -48,11 +46,4 @@ bool deflate_data(Deflater* deflater, std::string_view data, std::string* compre
   }
   compressed->resize(size);
   return true;
-}
-
-void deflate_data(Deflater* deflater, std::string_view data, std::string* compressed) {
-  std::string why;
-  if (deflate_data(deflater, data, compressed, &why)) return;
-  if (why == NOT_ENOUGH_MEMORY) throw std::bad_alloc();
-  throw std::runtime_error(why);
 }

@@ -85,12 +85,18 @@ bool end_page(ReportDocument* doc, std::string* err) {
     const std::uint32_t contents = add_stream(&objects, "<< /Filter /FlateDecode >>",
                                               StreamSource::spooled,
                                               static_cast<std::uint32_t>(doc->page_objects.size()));
-    doc->page_objects.push_back(
+    const std::uint32_t page =
         add_object(&objects, dictionary_text({{"/Type", "/Page"},
                                               {"/MediaBox", doc->page_box},
                                               {"/Parent", reference_text(parent)},
                                               {"/Resources", reference_text(doc->resources)},
-                                              {"/Contents", reference_text(contents)}})));
+                                              {"/Contents", reference_text(contents)}}));
+    // The page fails where its parent or contents did, with their reason.
+    if (page == 0) {
+      *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, objects.failure);
+      return false;
+    }
+    doc->page_objects.push_back(page);
     return true;
   } catch (const std::exception& e) {
     *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, failure_reason(e));

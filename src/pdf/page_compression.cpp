@@ -1,9 +1,7 @@
 #include "pdf/page_compression.h"
 
-#include <exception>
 #include <utility>
 
-#include "base/failure_reason.h"
 #include "os/cache_eviction.h"
 
 namespace {
@@ -15,18 +13,13 @@ void compress_and_spool(PageCompression* compression, const std::string& page, s
                         Deflater* deflater, std::string* compressed) {
   PageOutcome outcome = PageOutcome::spooled;
   std::string why;
-  try {
-    deflate_data(deflater, page, compressed);
-  } catch (const std::exception& e) {  // out of memory, most likely
-    outcome = PageOutcome::not_compressed;
-    why = failure_reason(e);
-  }
+  if (!deflate_data(deflater, page, compressed, &why)) outcome = PageOutcome::not_compressed;
   SpoolExtent extent;
   if (outcome == PageOutcome::spooled) {
     {
       std::lock_guard<std::mutex> guard(compression->lock);
       if (compression->outcome != PageOutcome::spooled) return;  // the first failure is told
-      extent = SpoolExtent{compression->spool->size, compressed->size()};
+      extent = SpoolExtent{.offset = compression->spool->size, .size = compressed->size()};
       compression->spool->size += extent.size;
     }
     if (!write_spool_file_at(*compression->spool, extent.offset, *compressed, &why)) {
@@ -38,7 +31,7 @@ void compress_and_spool(PageCompression* compression, const std::string& page, s
   // failed meanwhile on the other thread; pages that take room after a failure is known take
   // none (above).
   if (outcome == PageOutcome::spooled) {
-    compression->spooled.push_back(SpooledPage{tag, extent});
+    compression->spooled.push_back(SpooledPage{.tag = tag, .extent = extent});
     return;
   }
   if (compression->outcome != PageOutcome::spooled) return;  // the first failure is told
@@ -116,7 +109,7 @@ PageOutcome compress_page(PageCompression* compression, std::string* content, st
       return compression->outcome;
     }
     if (compression->on_worker && compression->waiting.size() < MAX_WAITING_PAGES) {
-      compression->waiting.push_back(WaitingPage{std::move(*content), tag});
+      compression->waiting.push_back(WaitingPage{.content = std::move(*content), .tag = tag});
       *content = std::string();
       queued = true;
       wake = compression->waiting.size() >= WAKE_WORKER_PAGES;

@@ -36,6 +36,9 @@ std::string page_box() {
   return box;
 }
 
+constexpr std::string_view CREATE_FAILURE = "cannot create the report document";
+constexpr std::string_view FONT_FAILURE = "cannot add the report font";
+
 // Author, Subject and Title, which the document information always has, empty unless set.
 constexpr std::string_view EMPTY_INFO_KEYS[] = {"/Author", "/Subject", "/Title"};
 
@@ -70,14 +73,18 @@ std::string resources_text(std::uint32_t font) {
 // page, and the catalog names the outline: all three are made last.
 bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string* err) {
   try {
-    write_page_tree(&doc->objects, &doc->page_tree, doc->page_objects);
-    replace_object_text(&doc->objects, doc->catalog, catalog_text(*doc));
-    if (doc->to_unicode != 0) {
-      *held_stream_data(&doc->objects, doc->to_unicode) = to_unicode_cmap(doc->drawn_codes);
+    // A failure here is the objects' own, which the writer gives as its reason.
+    if (write_page_tree(&doc->objects, &doc->page_tree, doc->page_objects) &&
+        replace_object_text(&doc->objects, doc->catalog, catalog_text(*doc)) &&
+        doc->to_unicode != 0) {
+      if (std::string* map = held_stream_data(&doc->objects, doc->to_unicode)) {
+        *map = to_unicode_cmap(doc->drawn_codes);
+      }
     }
-    const PdfTrailer trailer{doc->catalog, doc->info, doc->info_strings};
+    const PdfTrailer trailer{
+        .root = doc->catalog, .info = doc->info, .info_strings = doc->info_strings};
     return write_pdf_objects(doc->objects, trailer,
-                             SpooledStreams{doc->spool.get(), &doc->page_extents}, file, memory,
+                             SpooledStreams{.file = doc->spool.get(), .extents = &doc->page_extents}, file, memory,
                              err);
   } catch (const std::exception& e) {
     *err = failure_reason(e);
@@ -98,8 +105,13 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
     doc->info = add_object(&objects, "");
     doc->resources = add_object(&objects, resources_text(0));
     doc->page_box = page_box();
+    std::string why;
+    if (!objects_made(objects, &why)) {
+      *err = report_failure(file_name, CREATE_FAILURE, why);
+      return false;
+    }
   } catch (const std::exception& e) {
-    *err = report_failure(file_name, "cannot create the report document", failure_reason(e));
+    *err = report_failure(file_name, CREATE_FAILURE, failure_reason(e));
     return false;
   }
   return set_document_information(doc, {}, err);
@@ -128,10 +140,13 @@ bool set_document_information(ReportDocument* doc, const std::vector<InfoEntry>&
       texts.emplace_back(entry.key, pdf_string_syntax(bytes));
       doc->info_strings.push_back(std::move(bytes));
     }
-    replace_object_text(&doc->objects, doc->info, dictionary_text(std::move(texts)));
+    if (!replace_object_text(&doc->objects, doc->info, dictionary_text(std::move(texts)))) {
+      *err = report_failure(doc->file_name, CREATE_FAILURE, doc->objects.failure);
+      return false;
+    }
     return true;
   } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, "cannot create the report document", failure_reason(e));
+    *err = report_failure(doc->file_name, CREATE_FAILURE, failure_reason(e));
     return false;
   }
 }
@@ -142,10 +157,15 @@ bool set_document_metadata(ReportDocument* doc, std::string_view xmp, std::strin
       doc->metadata = add_stream(&doc->objects, "<< /Subtype /XML /Type /Metadata >>",
                                  StreamSource::held_plain, 0);
     }
-    held_stream_data(&doc->objects, doc->metadata)->assign(xmp);
+    std::string* data = held_stream_data(&doc->objects, doc->metadata);
+    if (data == nullptr) {
+      *err = report_failure(doc->file_name, CREATE_FAILURE, doc->objects.failure);
+      return false;
+    }
+    data->assign(xmp);
     return true;
   } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, "cannot create the report document", failure_reason(e));
+    *err = report_failure(doc->file_name, CREATE_FAILURE, failure_reason(e));
     return false;
   }
 }
@@ -174,11 +194,14 @@ bool register_font(ReportDocument* doc, std::string* err) {
              {"/Encoding", pdf_name(FONT_ENCODING)},
              {"/DescendantFonts", "[ " + reference_text(cid_font) + " ]"},
              {"/ToUnicode", reference_text(to_unicode)}}));
-    replace_object_text(&objects, doc->resources, resources_text(font));
+    if (!replace_object_text(&objects, doc->resources, resources_text(font))) {
+      *err = report_failure(doc->file_name, FONT_FAILURE, objects.failure);
+      return false;
+    }
     doc->to_unicode = to_unicode;
     return true;
   } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, "cannot add the report font", failure_reason(e));
+    *err = report_failure(doc->file_name, FONT_FAILURE, failure_reason(e));
     return false;
   }
 }

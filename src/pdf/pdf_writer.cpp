@@ -73,7 +73,12 @@ struct Writing {
 };
 
 bool no_object(std::uint32_t number, std::string* err) {
-  *err = "no PDF object " + std::to_string(number);
+  *err = no_object_reason(number);
+  return false;
+}
+
+bool broken_reference(std::string* err) {
+  *err = BROKEN_REFERENCE_REASON;
   return false;
 }
 
@@ -115,7 +120,10 @@ bool compressible_objects(const PdfObjects& objects, const PdfTrailer& trailer,
     while (!path.empty()) {
       std::uint32_t next = 0;
       Frame& frame = path.back();
-      if (!next_reference(object_text(objects, frame.number), &frame.position, &next)) {
+      const ReferenceSearch search =
+          next_reference(object_text(objects, frame.number), &frame.position, &next);
+      if (search == ReferenceSearch::broken) return broken_reference(err);
+      if (search == ReferenceSearch::none) {
         path.pop_back();
       } else if (!visit(next)) {
         return false;
@@ -173,11 +181,13 @@ bool enqueue(Writing* w, std::uint32_t number, std::string* err) {
 bool append_renumbered(Writing* w, std::string_view text, std::string* out, std::string* err) {
   std::size_t position = 0;
   std::uint32_t number = 0;
-  while (next_reference(text, &position, &number)) {
+  while (true) {
+    const ReferenceSearch search = next_reference(text, &position, &number);
+    if (search == ReferenceSearch::none) break;
+    if (search == ReferenceSearch::broken) return broken_reference(err);
     if (!enqueue(w, number, err)) return false;
   }
-  append_with_numbers(text, w->new_number, out);
-  return true;
+  return append_with_numbers(text, w->new_number, out, err);
 }
 
 void open_object(Writing* w, std::uint32_t number) {
@@ -425,6 +435,8 @@ bool write_pdf_objects(const PdfObjects& objects, const PdfTrailer& trailer,
                        const SpooledStreams& spooled, std::FILE* file, std::string* memory,
                        std::string* err) {
   try {
+    // A change the objects refused leaves them incomplete: nothing is written of them.
+    if (!objects_made(objects, err)) return false;
     return write_objects(objects, trailer, spooled, file, memory, err);
   } catch (const std::exception& e) {
     *err = failure_reason(e);

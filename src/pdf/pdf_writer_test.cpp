@@ -134,7 +134,8 @@ std::string pdf_syntax(std::string_view text, const PdfObjects& objects) {
   std::vector<std::uint32_t> same(objects.objects.size() + 1);
   for (std::uint32_t number = 0; number < same.size(); ++number) same[number] = number;
   std::string syntax;
-  append_with_numbers(text, same, &syntax);
+  std::string err;
+  EXPECT_TRUE(append_with_numbers(text, same, &syntax, &err)) << err;
   return syntax;
 }
 
@@ -310,6 +311,14 @@ TEST(PdfWriter, FailuresAreReturnedWithTheirReason) {
        "no PDF object 999"},
       {"a trailer's root that does not exist",
        [](TestDocument* doc) { doc->trailer.root = 999; }, "no PDF object 999"},
+      {"a reference that does not end",
+       [](TestDocument* doc) {
+         replace_object_text(&doc->objects, doc->trailer.root, "<< /Pages \x01" "2 >>");
+       },
+       "a PDF object's text holds a broken reference"},
+      {"a change the objects refused",
+       [](TestDocument* doc) { replace_object_text(&doc->objects, 999, "<< >>"); },
+       "no PDF object 999"},
       {"a stream's dictionary that is an array",
        [](TestDocument* doc) {
          replace_object_text(&doc->objects, HELD_STREAM, "[ ]");
