@@ -191,10 +191,14 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
   }
   *failure = ProgramFailure::none;
   if (WIFSIGNALED(status)) {
-    *end = ProgramEnd{true, WTERMSIG(status), strsignal(WTERMSIG(status)), ""};
+    *end = ProgramEnd{.killed = true,
+                      .code = WTERMSIG(status),
+                      .signal_name = strsignal(WTERMSIG(status)),
+                      .code_text = ""};
   } else {
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    *end = ProgramEnd{false, code, "", std::to_string(code)};
+    *end = ProgramEnd{
+        .killed = false, .code = code, .signal_name = "", .code_text = std::to_string(code)};
   }
   return true;
 }

@@ -145,6 +145,7 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
   // 0xC0000005, which reads best in hexadecimal, as every exit code here does.
   char text[16];
   std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(code));
-  *end = ProgramEnd{false, static_cast<int>(code), "", text};
+  *end = ProgramEnd{
+      .killed = false, .code = static_cast<int>(code), .signal_name = "", .code_text = text};
   return true;
 }

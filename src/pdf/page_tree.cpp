@@ -43,7 +43,7 @@ bool write_page_tree(PdfObjects* objects, PageTree* tree,
   // The leaves, over the pages.
   std::vector<TreeNode> nodes;
   for (std::size_t leaf = 0; leaf < tree->leaves.size(); ++leaf) {
-    TreeNode node{.number = tree->leaves[leaf], .kids = {}, .pages = 0, .parent = 0};
+    TreeNode node{.number = tree->leaves[leaf], .kids = {}};
     const std::size_t first = leaf * PAGE_TREE_FAN_OUT;
     const std::size_t end = std::min(pages.size(), first + PAGE_TREE_FAN_OUT);
     if (first < end) node.kids.assign(pages.begin() + first, pages.begin() + end);
@@ -60,7 +60,7 @@ bool write_page_tree(PdfObjects* objects, PageTree* tree,
         if (made == 0) return false;
         tree->upper.push_back(made);
       }
-      TreeNode node{.number = tree->upper[upper_made++], .kids = {}, .pages = 0, .parent = 0};
+      TreeNode node{.number = tree->upper[upper_made++], .kids = {}};
       const std::size_t end = std::min(start + below, first + PAGE_TREE_FAN_OUT);
       for (std::size_t kid = first; kid < end; ++kid) {
         nodes[kid].parent = node.number;

@@ -51,25 +51,26 @@ struct XrefEntry {
   std::uint32_t index = 0;     // within the object stream
 };
 
-// What the writing holds beside the objects: a few numbers per object.
+// What the writing holds beside the objects: a few numbers per object. Every member but the
+// two references has its default here, so that a writing is made naming those alone.
 struct Writing {
   const PdfObjects& objects;
   const SpooledStreams& spooled;
-  Output out;
-  std::vector<std::uint32_t> stream_of;    // by object number: its object stream, if any
-  std::vector<std::vector<std::uint32_t>> stream_members;  // by object stream, in number order
-  std::vector<std::uint32_t> new_number;   // by object number, as written
-  std::vector<std::uint32_t> stream_number;  // by object stream, as written
+  Output out{};
+  std::vector<std::uint32_t> stream_of{};  // by object number: its object stream, if any
+  std::vector<std::vector<std::uint32_t>> stream_members{};  // by object stream, in number order
+  std::vector<std::uint32_t> new_number{};     // by object number, as written
+  std::vector<std::uint32_t> stream_number{};  // by object stream, as written
   struct Queued {
     bool object_stream;
     std::uint32_t index;  // the object stream, or the object's number
   };
-  std::vector<Queued> queue;
+  std::vector<Queued> queue{};
   std::uint32_t next_number = 1;
-  std::vector<XrefEntry> xref;  // by new number
-  std::string window;           // of the spool, from window_offset on
+  std::vector<XrefEntry> xref{};  // by new number
+  std::string window{};           // of the spool, from window_offset on
   std::uint64_t window_offset = 0;
-  Deflater deflater;
+  Deflater deflater{};
 };
 
 bool no_object(std::uint32_t number, std::string* err) {
@@ -112,7 +113,7 @@ bool compressible_objects(const PdfObjects& objects, const PdfTrailer& trailer,
     if (visited[number]) return true;
     visited[number] = true;
     if (!is_stream(objects, number)) found->push_back(number);
-    path.push_back(Frame{number, 0});
+    path.push_back(Frame{.number = number, .position = 0});
     return true;
   };
   for (const std::uint32_t top : {trailer.info, trailer.root}) {
@@ -164,11 +165,11 @@ bool enqueue(Writing* w, std::uint32_t number, std::string* err) {
   if (w->new_number[number] != NOT_NUMBERED) return true;
   const std::uint32_t stream = w->stream_of[number];
   if (stream == IN_NO_STREAM) {
-    w->queue.push_back({false, number});
+    w->queue.push_back({.object_stream = false, .index = number});
     w->new_number[number] = w->next_number++;
     return true;
   }
-  w->queue.push_back({true, stream});
+  w->queue.push_back({.object_stream = true, .index = stream});
   w->stream_number[stream] = w->next_number++;
   for (const std::uint32_t member : w->stream_members[stream]) {
     w->new_number[member] = w->next_number++;
@@ -191,7 +192,7 @@ bool append_renumbered(Writing* w, std::string_view text, std::string* out, std:
 }
 
 void open_object(Writing* w, std::uint32_t number) {
-  put_xref(w, number, XrefEntry{1, w->out.count, 0});
+  put_xref(w, number, XrefEntry{.type = 1, .field = w->out.count, .index = 0});
   w->out.write(std::to_string(number));
   w->out.write(" 0 obj\n");
 }
@@ -228,7 +229,7 @@ bool write_object_stream(Writing* w, std::uint32_t stream, std::string* err) {
   w->out.write("endstream\nendobj\n");
   for (std::size_t i = 0; i < members.size(); ++i) {
     put_xref(w, first_number + static_cast<std::uint32_t>(i),
-             XrefEntry{2, number, static_cast<std::uint32_t>(i)});
+             XrefEntry{.type = 2, .field = number, .index = static_cast<std::uint32_t>(i)});
   }
   return true;
 }
@@ -330,7 +331,7 @@ bool write_stream(Writing* w, std::uint32_t number, std::string* err) {
 bool write_xref_stream(Writing* w, const PdfTrailer& trailer, std::string* err) {
   const std::uint32_t number = w->next_number++;
   const std::uint64_t offset = w->out.count;
-  put_xref(w, number, XrefEntry{1, offset, 0});
+  put_xref(w, number, XrefEntry{.type = 1, .field = offset, .index = 0});
   std::size_t most_members = 0;
   for (const std::vector<std::uint32_t>& members : w->stream_members) {
     most_members = std::max(most_members, members.size());
@@ -397,7 +398,7 @@ bool write_xref_stream(Writing* w, const PdfTrailer& trailer, std::string* err) 
 bool write_objects(const PdfObjects& objects, const PdfTrailer& trailer,
                    const SpooledStreams& spooled, std::FILE* file, std::string* memory,
                    std::string* err) {
-  Writing w{objects, spooled, Output{}, {}, {}, {}, {}, {}, 1, {}, {}, 0, {}};
+  Writing w{.objects = objects, .spooled = spooled};
   w.out.file = file;
   w.out.memory = memory;
   if (file == nullptr) {

@@ -24,8 +24,8 @@ struct ReportTable {
   const ReportLayout* layout = nullptr;
   const CellRows* kept_rows = nullptr;     // the rows, when they are kept
   const RowWalk* source_records = nullptr;  // otherwise the records the rows are made from
-  std::vector<std::uint32_t> line_counts;   // line_counts[k] for row k
-  std::vector<ModuleStart> module_starts;   // in row order
+  std::vector<std::uint32_t> line_counts{};  // line_counts[k] for row k
+  std::vector<ModuleStart> module_starts{};  // in row order
 };
 
 // Where the next row of a table is read from.
@@ -64,7 +64,9 @@ void count_lines(ReportTable* table) {
 
 ReportTable kept_table(const ReportLayout& layout, const CellRows& rows,
                        std::vector<ModuleStart> module_starts) {
-  ReportTable table{&layout, &rows, nullptr, {}, std::move(module_starts)};
+  ReportTable table{.layout = &layout,
+                    .kept_rows = &rows,
+                    .module_starts = std::move(module_starts)};
   table.line_counts.reserve(row_count(rows));
   count_lines(&table);
   return table;
@@ -76,8 +78,9 @@ ReportTable summary_table(ReportKind kind, const ExportSummary& summary) {
     return kept_table(layout_of(kind), summary.summary_rows,
                       summary_module_starts(kind, summary.walk));
   }
-  ReportTable table{&layout_of(kind), nullptr, &summary.walk, {},
-                    summary_module_starts(kind, summary.walk)};
+  ReportTable table{.layout = &layout_of(kind),
+                    .source_records = &summary.walk,
+                    .module_starts = summary_module_starts(kind, summary.walk)};
   table.line_counts.reserve(source_row_count(summary.walk));
   count_lines(&table);
   return table;
@@ -87,7 +90,9 @@ ReportTable summary_table(ReportKind kind, const ExportSummary& summary) {
 // outline entry at its first page, with an entry for each module at the page of its first row.
 bool draw_pages(ReportDocument* doc, const ReportTable& table, const PageHeading& heading,
                 PageBuffers* buffers, std::vector<OutlineEntry>* outline, std::string* err) {
-  OutlineEntry entry{std::string(table.layout->title), doc->page_objects.size(), {}};
+  OutlineEntry entry{.title = std::string(table.layout->title),
+                     .page = doc->page_objects.size(),
+                     .children = {}};
   std::size_t next_start = 0;
   std::size_t next_row = 0;
   PageRows page;

@@ -227,7 +227,7 @@ std::string json_value(const CellValue& cell) {
 
 bool write_summary_json(const ReportProvenance& provenance, std::string_view report_file_name,
                         ReportKind kind, const ExportSummary& summary, JsonOutput output) {
-  JsonWriter writer{output, {}, false};
+  JsonWriter writer{.output = output, .block = {}, .failed = false};
   writer.block.reserve(WRITE_BLOCK + WRITE_BLOCK / 4);
   write_text(&writer, "{\n  \"format\": \"covreport summary\",\n  \"version\": ");
   write_text(&writer, std::to_string(SUMMARY_JSON_VERSION));

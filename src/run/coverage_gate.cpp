@@ -58,7 +58,8 @@ bool parse_threshold(std::string_view text, CoverageThreshold* threshold) {
   for (const char c : fraction) value = value * 10 + (c - '0');
   const int decimals = static_cast<int>(fraction.size());
   if (value > HUNDRED_PERCENT * static_cast<std::int64_t>(power_of_ten(decimals))) return false;
-  *threshold = CoverageThreshold{std::string(text), value, decimals};
+  *threshold =
+      CoverageThreshold{.text = std::string(text), .digits = value, .decimals = decimals};
   return true;
 }
 

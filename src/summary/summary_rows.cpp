@@ -204,7 +204,7 @@ bool append_source_row(const RowWalk& walk, SourceRowCursor* cursor, CellRows* r
     const ModuleTable& table = named ? walk.named_modules : walk.unnamed_modules;
     if (cursor->module == table.entries.size()) {
       if (!named) return false;
-      *cursor = SourceRowCursor{ModuleTableKind::unnamed, 0, 0};
+      *cursor = SourceRowCursor{.table_kind = ModuleTableKind::unnamed, .module = 0, .source = 0};
       continue;
     }
     const auto& [module_key, sources] = table.entries[cursor->module];
