@@ -4,38 +4,16 @@
 // of the process, so this test is a binary of its own.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "pdf/attached_file.h"
 #include "pdf/document_pages.h"
 #include "pdf/pdf_document.h"
+#include "support/failing_allocation.h"
 #include "support/temp_folder.h"
 
-namespace {
-
-// Allocations of this thread left before one fails; negative: none fails. The page worker's
-// thread is left alone: its failures come back through the page's outcome.
-thread_local long allocations_before_failure = -1;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (allocations_before_failure == 0) {
-    allocations_before_failure = -1;
-    throw std::bad_alloc();
-  }
-  if (allocations_before_failure > 0) --allocations_before_failure;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-
+// The page worker's thread is left alone by the failing allocation: its failures come back
+// through the page's outcome.
 namespace {
 
 // A document of one page, or none, with `file` attached, named report.pdf and written into
