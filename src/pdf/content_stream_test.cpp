@@ -6,6 +6,12 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/failure_reason.h"
+#include "pdf/document_pages.h"
+#include "pdf/pdf_document.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -65,6 +71,32 @@ TEST(ContentStream, PathsAndColoursAreWrittenWithTheirOperators) {
             "0.827 0.827 0.827 rg\n"
             "0 0 0 RG\n"
             "0.5 0");
+}
+
+}  // namespace
+
+namespace {
+
+// A line that could not be drawn is the document's failure: nothing more is drawn, and the page
+// and the document's writing fail with the page's message.
+TEST(ContentStream, ALineThatCouldNotBeDrawnFailsThePageAndTheDocument) {
+  TempFolder folder(FolderRole::working);
+  ReportDocument doc;
+  std::string err;
+  ASSERT_TRUE(create_document(&doc, "report.pdf", &err)) << err;
+  set_font(&doc, 10);
+  draw_string(&doc, 1, 2, "A");
+  EXPECT_EQ(doc.content, "BT /F1 10 Tf 1 0 0 1 1 2 Tm <0041> Tj ET\n");
+  doc.drawing_failure = NOT_ENOUGH_MEMORY;  // as draw_string records a failed allocation
+  draw_string(&doc, 1, 2, "B");
+  EXPECT_EQ(doc.content, "BT /F1 10 Tf 1 0 0 1 1 2 Tm <0041> Tj ET\n");
+  const std::string message = "report.pdf: cannot add a page to the report: not enough memory";
+  EXPECT_FALSE(end_page(&doc, &err));
+  EXPECT_EQ(err, message);
+  err.clear();
+  EXPECT_FALSE(save_document(&doc, &err));
+  EXPECT_EQ(err, message);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -31,11 +31,19 @@ void record_spooled_contents(ReportDocument* doc, const std::vector<SpooledPage>
   }
 }
 
+// False with the page's message where a line could not be drawn.
+bool check_drawing(const ReportDocument& doc, std::string* err) {
+  if (doc.drawing_failure == nullptr) return true;
+  *err = report_failure(doc.file_name, ADD_PAGE_FAILURE, doc.drawing_failure);
+  return false;
+}
+
 }  // namespace
 
 bool finish_pages(ReportDocument* doc, std::string* err) {
-  if (doc->compression == nullptr) return true;
   try {
+    if (!check_drawing(*doc, err)) return false;
+    if (doc->compression == nullptr) return true;
     std::vector<SpooledPage> spooled;
     std::string why;
     const PageOutcome outcome = finish_page_compression(doc->compression.get(), &spooled, &why);
@@ -67,7 +75,7 @@ bool open_document_spool(ReportDocument* doc, std::string* err) {
 
 bool end_page(ReportDocument* doc, std::string* err) {
   try {
-    if (!open_document_spool(doc, err)) return false;
+    if (!check_drawing(*doc, err) || !open_document_spool(doc, err)) return false;
     std::string why;
     std::vector<SpooledPage> spooled;
     const PageOutcome outcome =

@@ -53,6 +53,10 @@ struct ReportDocument {
   DrawnCodes drawn_codes;  // every code drawn so far, which that map lists
   double font_size = 0;   // of draw_string; 0 until set_font
   std::string content;    // the content stream of the page being drawn
+  // Why a line of the page being drawn could not be drawn ("not enough memory"), null while
+  // every line was: draw_string() draws no more, and end_page() and the writing of the
+  // document fail with it. A reason of static storage, as recording it must not allocate.
+  const char* drawing_failure = nullptr;
   // Made by the first end_page: the spool the pages' contents wait in, shared with the
   // compression, and where each page's lies in it, by page.
   std::shared_ptr<SpoolFile> spool;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pdf/attached_file.h"
+#include "pdf/content_stream.h"
 #include "pdf/document_pages.h"
 #include "pdf/pdf_document.h"
 #include "support/failing_allocation.h"
@@ -16,12 +17,19 @@
 // through the page's outcome.
 namespace {
 
-// A document of one page, or none, with `file` attached, named report.pdf and written into
-// *pdf. Without a page, the attached file opens the spool.
+// Draws a line on the page, whose failure end_page() tells.
+bool draw_line_and_end_page(ReportDocument* doc, std::string* err) {
+  set_font(doc, 10);
+  draw_string(doc, 20, 30, "coverage 被覆率");
+  return end_page(doc, err);
+}
+
+// A document of one page with a line on it, or of none, with `file` attached, named report.pdf
+// and written into *pdf. Without a page, the attached file opens the spool.
 bool build_and_render(ReportDocument* doc, bool with_page, const AttachedFile& file,
                       std::string* pdf, std::string* err) {
   return create_document(doc, "report.pdf", err) && register_font(doc, err) &&
-         (!with_page || end_page(doc, err)) && begin_attached_file(doc, err) &&
+         (!with_page || draw_line_and_end_page(doc, err)) && begin_attached_file(doc, err) &&
          add_attached_bytes(doc, "module,source\n", err) && end_attached_file(doc, file, err) &&
          render_document(doc, pdf, err);
 }
