@@ -12,8 +12,8 @@
 // rounded to thousandths as it is in binary.
 static void append_number_exactly(std::string* out, double value) {
   char buffer[48];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                 std::chars_format::fixed, 3);
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
   if (ec != std::errc()) {
     out->push_back('0');
     return;

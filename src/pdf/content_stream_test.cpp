@@ -22,12 +22,15 @@ TEST(PdfDocument, AppendNumberRoundsTheBinaryValueToThousandths) {
     double value;
     const char* text;
   } cases[] = {
+      // A table laid out by hand:
+      // clang-format off
       {0, "0"},           {-0.0, "0"},          {-0.0004, "0"},        {0.0004, "0"},
       {0.0005, "0.001"},  // just above halfway in binary
       {0.0625, "0.062"},  {0.1875, "0.188"},    {-1.0625, "-1.062"},   // exact ties
       {1.5, "1.5"},       {-2.05, "-2.05"},     {841.8897637795276, "841.89"},
       {595.2755905511812, "595.276"},           {1000, "1000"},        {12.0001, "12"},
       {999999999.9996, "1000000000"},           {1e9, "1000000000"},   {-3e12, "-3000000000000"},
+      // clang-format on
   };
   for (const auto& c : cases) {
     std::string out = "x";
@@ -41,8 +44,8 @@ TEST(PdfDocument, AppendNumberRoundsTheBinaryValueToThousandths) {
     for (double value : {base, std::nextafter(base, -1e300), std::nextafter(base, 1e300),
                          base + 1e-9, base * 1.0000001}) {
       char expected[64];
-      auto [end, ec] = std::to_chars(expected, expected + sizeof expected, value,
-                                     std::chars_format::fixed, 3);
+      auto [end, ec] =
+          std::to_chars(expected, expected + sizeof expected, value, std::chars_format::fixed, 3);
       ASSERT_EQ(ec, std::errc());
       std::string_view exact(expected, end - expected);
       while (exact.back() == '0') exact.remove_suffix(1);

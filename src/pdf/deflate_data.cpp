@@ -36,9 +36,8 @@ bool deflate_data(Deflater* deflater, std::string_view data, std::string* compre
     *err = failure_reason(e);
     return false;
   }
-  const std::size_t size = libdeflate_zlib_compress(deflater->compressor.get(), data.data(),
-                                                    data.size(), compressed->data(),
-                                                    compressed->size());
+  const std::size_t size = libdeflate_zlib_compress(
+      deflater->compressor.get(), data.data(), data.size(), compressed->data(), compressed->size());
   // The bound always leaves enough space; a size of 0 would mean it did not.
   if (size == 0) {
     *err = COMPRESSION_FAILURE;

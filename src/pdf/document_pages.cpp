@@ -16,8 +16,7 @@ namespace {
 constexpr std::string_view ADD_PAGE_FAILURE = "cannot add a page to the report";
 
 // A page whose content could not be compressed, or not be set aside.
-std::string page_failure(const std::string& file_name, PageOutcome outcome,
-                         std::string_view why) {
+std::string page_failure(const std::string& file_name, PageOutcome outcome, std::string_view why) {
   return outcome == PageOutcome::not_spooled ? write_failure(file_name, why)
                                              : report_failure(file_name, ADD_PAGE_FAILURE, why);
 }
@@ -78,9 +77,8 @@ bool end_page(ReportDocument* doc, std::string* err) {
     if (!check_drawing(*doc, err) || !open_document_spool(doc, err)) return false;
     std::string why;
     std::vector<SpooledPage> spooled;
-    const PageOutcome outcome =
-        compress_page(doc->compression.get(), &doc->content, doc->page_objects.size(), &spooled,
-                      &why);
+    const PageOutcome outcome = compress_page(doc->compression.get(), &doc->content,
+                                              doc->page_objects.size(), &spooled, &why);
     if (outcome != PageOutcome::spooled) {
       *err = page_failure(doc->file_name, outcome, why);
       return false;
@@ -90,9 +88,9 @@ bool end_page(ReportDocument* doc, std::string* err) {
     // the page.
     PdfObjects& objects = doc->objects;
     const std::uint32_t parent = page_parent(&objects, &doc->page_tree, doc->page_objects.size());
-    const std::uint32_t contents = add_stream(&objects, "<< /Filter /FlateDecode >>",
-                                              StreamSource::spooled,
-                                              static_cast<std::uint32_t>(doc->page_objects.size()));
+    const std::uint32_t contents =
+        add_stream(&objects, "<< /Filter /FlateDecode >>", StreamSource::spooled,
+                   static_cast<std::uint32_t>(doc->page_objects.size()));
     const std::uint32_t page =
         add_object(&objects, dictionary_text({{"/Type", "/Page"},
                                               {"/MediaBox", doc->page_box},

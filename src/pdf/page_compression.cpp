@@ -7,8 +7,9 @@
 namespace {
 
 // Compresses a page into *compressed, a buffer of the calling thread's, with the calling
-// thread's compressor, and writes it to the spool; a failure is kept for the drawing thread to tell. Each thread takes the room for its
-// page under the lock and writes outside it, so that neither waits on the other's write.
+// thread's compressor, and writes it to the spool; a failure is kept for the drawing thread to
+// tell. Each thread takes the room for its page under the lock and writes outside it, so that
+// neither waits on the other's write.
 void compress_and_spool(PageCompression* compression, const std::string& page, std::size_t tag,
                         Deflater* deflater, std::string* compressed) {
   PageOutcome outcome = PageOutcome::spooled;
@@ -125,8 +126,8 @@ PageOutcome compress_page(PageCompression* compression, std::string* content, st
   return take_spooled(compression, spooled, why);
 }
 
-PageOutcome finish_page_compression(PageCompression* compression,
-                                    std::vector<SpooledPage>* spooled, std::string* why) {
+PageOutcome finish_page_compression(PageCompression* compression, std::vector<SpooledPage>* spooled,
+                                    std::string* why) {
   stop_worker(compression);
   return take_spooled(compression, spooled, why);
 }

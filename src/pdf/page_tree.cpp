@@ -38,8 +38,7 @@ std::uint32_t page_parent(PdfObjects* objects, PageTree* tree, std::size_t page_
   return tree->leaves[leaf];
 }
 
-bool write_page_tree(PdfObjects* objects, PageTree* tree,
-                     const std::vector<std::uint32_t>& pages) {
+bool write_page_tree(PdfObjects* objects, PageTree* tree, const std::vector<std::uint32_t>& pages) {
   // The leaves, over the pages.
   std::vector<TreeNode> nodes;
   for (std::size_t leaf = 0; leaf < tree->leaves.size(); ++leaf) {

@@ -35,5 +35,4 @@ std::uint32_t page_parent(PdfObjects* objects, PageTree* tree, std::size_t page_
 // Gives every node of the tree over `pages` its text (/Kids, /Count, /Parent), making the nodes
 // above the leaves the first time, and sets tree->root. Writing the file again gives the same
 // texts. False where a node cannot be made or given its text (objects->failure says why).
-bool write_page_tree(PdfObjects* objects, PageTree* tree,
-                     const std::vector<std::uint32_t>& pages);
+bool write_page_tree(PdfObjects* objects, PageTree* tree, const std::vector<std::uint32_t>& pages);

@@ -54,9 +54,9 @@ std::string catalog_text(const ReportDocument& doc) {
     entries.emplace_back("/AF", "[ " + file + " ]");
     entries.emplace_back(
         "/Names",
-        dictionary_text({{"/EmbeddedFiles",
-                          dictionary_text({{"/Names", "[ " + doc.attached_file_key + " " +
-                                                          file + " ]"}})}}));
+        dictionary_text(
+            {{"/EmbeddedFiles",
+              dictionary_text({{"/Names", "[ " + doc.attached_file_key + " " + file + " ]"}})}}));
   }
   return dictionary_text(std::move(entries));
 }
@@ -83,9 +83,9 @@ bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string
     }
     const PdfTrailer trailer{
         .root = doc->catalog, .info = doc->info, .info_strings = doc->info_strings};
-    return write_pdf_objects(doc->objects, trailer,
-                             SpooledStreams{.file = doc->spool.get(), .extents = &doc->page_extents}, file, memory,
-                             err);
+    return write_pdf_objects(
+        doc->objects, trailer,
+        SpooledStreams{.file = doc->spool.get(), .extents = &doc->page_extents}, file, memory, err);
   } catch (const std::exception& e) {
     *err = failure_reason(e);
     return false;
@@ -174,26 +174,24 @@ bool register_font(ReportDocument* doc, std::string* err) {
   try {
     PdfObjects& objects = doc->objects;
     const std::uint32_t descriptor = add_object(&objects, FONT_DESCRIPTOR);
-    const std::uint32_t cid_font = add_object(
-        &objects,
-        dictionary_text({{"/Type", "/Font"},
-                         {"/Subtype", "/CIDFontType0"},
-                         {"/BaseFont", pdf_name(FONT_NAME)},
-                         {"/CIDSystemInfo", CID_SYSTEM_INFO},
-                         {"/DW", "1000"},
-                         {"/W", cid_width_array()},
-                         {"/FontDescriptor", reference_text(descriptor)}}));
+    const std::uint32_t cid_font =
+        add_object(&objects, dictionary_text({{"/Type", "/Font"},
+                                              {"/Subtype", "/CIDFontType0"},
+                                              {"/BaseFont", pdf_name(FONT_NAME)},
+                                              {"/CIDSystemInfo", CID_SYSTEM_INFO},
+                                              {"/DW", "1000"},
+                                              {"/W", cid_width_array()},
+                                              {"/FontDescriptor", reference_text(descriptor)}}));
     // Its map is made when the document is written, once every code is drawn.
     const std::uint32_t to_unicode = add_stream(&objects, "<< >>", StreamSource::held, 0);
     const std::uint32_t font = add_object(
-        &objects,
-        dictionary_text(
-            {{"/Type", "/Font"},
-             {"/Subtype", "/Type0"},
-             {"/BaseFont", pdf_name(std::string(FONT_NAME) + "-" + std::string(FONT_ENCODING))},
-             {"/Encoding", pdf_name(FONT_ENCODING)},
-             {"/DescendantFonts", "[ " + reference_text(cid_font) + " ]"},
-             {"/ToUnicode", reference_text(to_unicode)}}));
+        &objects, dictionary_text({{"/Type", "/Font"},
+                                   {"/Subtype", "/Type0"},
+                                   {"/BaseFont", pdf_name(std::string(FONT_NAME) + "-" +
+                                                          std::string(FONT_ENCODING))},
+                                   {"/Encoding", pdf_name(FONT_ENCODING)},
+                                   {"/DescendantFonts", "[ " + reference_text(cid_font) + " ]"},
+                                   {"/ToUnicode", reference_text(to_unicode)}}));
     if (!replace_object_text(&objects, doc->resources, resources_text(font))) {
       *err = report_failure(doc->file_name, FONT_FAILURE, objects.failure);
       return false;
@@ -252,8 +250,7 @@ bool write_to_temporary_file(ReportDocument* doc, AtomicFile* file, std::string*
   return true;
 }
 
-std::string save_failure(const ReportDocument& doc, const AtomicFile& file,
-                         std::string_view why) {
+std::string save_failure(const ReportDocument& doc, const AtomicFile& file, std::string_view why) {
   return file.final_file_in_use
              ? report_failure(doc.file_name, "cannot replace the report", FILE_IN_USE_REASON)
              : write_failure(doc.file_name, why);

@@ -135,8 +135,8 @@ ReferenceSearch next_reference(std::string_view text, std::size_t* position,
   const std::size_t end = text.find(REFERENCE_END, mark);
   const char* first = text.data() + mark + 1;
   const char* last = text.data() + (end == std::string_view::npos ? text.size() : end);
-  if (end == std::string_view::npos ||
-      std::from_chars(first, last, *number).ptr != last || *number == 0) {
+  if (end == std::string_view::npos || std::from_chars(first, last, *number).ptr != last ||
+      *number == 0) {
     return ReferenceSearch::broken;
   }
   *position = end + 1;

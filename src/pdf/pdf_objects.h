@@ -87,8 +87,7 @@ enum class ReferenceSearch : std::uint8_t { found, none, broken };
 
 // Finds the next reference in `text` from *position on: `found` with its object number in
 // *number and *position just after it; `none` with *position at the end when there is none.
-ReferenceSearch next_reference(std::string_view text, std::size_t* position,
-                               std::uint32_t* number);
+ReferenceSearch next_reference(std::string_view text, std::size_t* position, std::uint32_t* number);
 
 // Appends `text` in PDF syntax: each reference made "n 0 R", where n is numbers[the object's
 // number]. False with the reason in *err at a broken reference or a number past `numbers`.

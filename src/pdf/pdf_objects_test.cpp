@@ -27,8 +27,8 @@ TEST(PdfObjects, ARefusedChangeIsToldAndRefusesEveryLaterOne) {
   const std::vector<Case> cases = {
       {"a new text for a number no object has",
        [](PdfObjects* o) { return replace_object_text(o, 4, "<< >>"); }, "no PDF object 4"},
-      {"a new text for number 0",
-       [](PdfObjects* o) { return replace_object_text(o, 0, "<< >>"); }, "no PDF object 0"},
+      {"a new text for number 0", [](PdfObjects* o) { return replace_object_text(o, 0, "<< >>"); },
+       "no PDF object 0"},
       {"the data of a number no object has",
        [](PdfObjects* o) { return held_stream_data(o, 9) != nullptr; }, "no PDF object 9"},
       {"the data of an object that is no stream",
@@ -72,8 +72,9 @@ TEST(PdfObjects, ChangesMadeAreMadeAndNumbered) {
   EXPECT_EQ(objects.failure, "");
 }
 
-// Every reference in a text is found in order; one that is not a mark, a number from 1 and an
-// end is told as broken and numbered no further.
+// References written as "\001" (REFERENCE_MARK), the number and "\002" (REFERENCE_END), which
+// as octal escapes end before the digits that follow. Every reference in a text is found in order;
+// one that is not a mark, a number from 1 and an end is told as broken and numbered no further.
 TEST(PdfObjects, ReferencesAreFoundAndBrokenOnesTold) {
   struct Case {
     const char* what;
@@ -83,13 +84,13 @@ TEST(PdfObjects, ReferencesAreFoundAndBrokenOnesTold) {
   };
   const std::vector<Case> cases = {
       {"none", "<< /A 1 >>", {}, false},
-      {"two", "[ \x01" "2\x02 \x01" "13\x02 ]", {2, 13}, false},
-      {"the largest number", "\x01" "4294967295\x02", {4294967295u}, false},
-      {"a mark without an end", "[ \x01" "2\x02 \x01" "3 ]", {2}, true},
-      {"a mark and end without a number", "[ \x01\x02 ]", {}, true},
-      {"number 0", "[ \x01" "0\x02 ]", {}, true},
-      {"a number with a letter", "[ \x01" "1x\x02 ]", {}, true},
-      {"a number past 32 bits", "[ \x01" "4294967296\x02 ]", {}, true},
+      {"two", "[ \0012\002 \00113\002 ]", {2, 13}, false},
+      {"the largest number", "\0014294967295\002", {4294967295u}, false},
+      {"a mark without an end", "[ \0012\002 \0013 ]", {2}, true},
+      {"a mark and end without a number", "[ \001\002 ]", {}, true},
+      {"number 0", "[ \0010\002 ]", {}, true},
+      {"a number with a letter", "[ \0011x\002 ]", {}, true},
+      {"a number past 32 bits", "[ \0014294967296\002 ]", {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,7 +116,7 @@ TEST(PdfObjects, ReferencesAreFoundAndBrokenOnesTold) {
 }
 
 TEST(PdfObjects, ReferencesAreWrittenByTheirNewNumbers) {
-  const std::string text = "<< /A \x01" "2\x02 /B [ \x01" "1\x02 ] >>";
+  const std::string text = "<< /A \0012\002 /B [ \0011\002 ] >>";
   std::string syntax = "1 0 obj ";
   std::string err;
   EXPECT_TRUE(append_with_numbers(text, {0, 7, 3}, &syntax, &err)) << err;

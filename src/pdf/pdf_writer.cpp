@@ -1,6 +1,5 @@
 #include "pdf/pdf_writer.h"
 
-
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -15,8 +14,8 @@ namespace {
 
 constexpr std::string_view HEADER = "%PDF-1.5\n%\xbf\xf7\xa2\xfe\n";
 constexpr std::size_t MAX_OBJECTS_PER_STREAM = 100;
-constexpr std::size_t PIECE_SIZE = std::size_t{1} << 20;    // handed to the file at once
-constexpr std::size_t READ_WINDOW = std::size_t{1} << 20;   // of the spool, read at once
+constexpr std::size_t PIECE_SIZE = std::size_t{1} << 20;   // handed to the file at once
+constexpr std::size_t READ_WINDOW = std::size_t{1} << 20;  // of the spool, read at once
 constexpr std::uint32_t NOT_NUMBERED = 0;
 constexpr std::uint32_t IN_NO_STREAM = UINT32_MAX;
 
@@ -46,9 +45,9 @@ struct Output {
 };
 
 struct XrefEntry {
-  std::uint8_t type = 0;       // 0 free, 1 at an offset, 2 in an object stream
-  std::uint64_t field = 0;     // the offset, or the object stream's number
-  std::uint32_t index = 0;     // within the object stream
+  std::uint8_t type = 0;    // 0 free, 1 at an offset, 2 in an object stream
+  std::uint64_t field = 0;  // the offset, or the object stream's number
+  std::uint32_t index = 0;  // within the object stream
 };
 
 // What the writing holds beside the objects: a few numbers per object. Every member but the
@@ -59,8 +58,8 @@ struct Writing {
   Output out{};
   std::vector<std::uint32_t> stream_of{};  // by object number: its object stream, if any
   std::vector<std::vector<std::uint32_t>> stream_members{};  // by object stream, in number order
-  std::vector<std::uint32_t> new_number{};     // by object number, as written
-  std::vector<std::uint32_t> stream_number{};  // by object stream, as written
+  std::vector<std::uint32_t> new_number{};                   // by object number, as written
+  std::vector<std::uint32_t> stream_number{};                // by object stream, as written
   struct Queued {
     bool object_stream;
     std::uint32_t index;  // the object stream, or the object's number
@@ -265,15 +264,15 @@ bool spooled_data(Writing* w, std::uint32_t index, std::string_view* data, std::
 // Spooled data larger than the window (an attached file's): copied a window at a time, and
 // never held whole.
 bool is_large_spooled(const Writing& w, const PdfObject& object) {
-  return object.stream == StreamSource::spooled &&
-         object.data_index < w.spooled.extents->size() &&
+  return object.stream == StreamSource::spooled && object.data_index < w.spooled.extents->size() &&
          (*w.spooled.extents)[object.data_index].size > READ_WINDOW;
 }
 
 bool copy_large_spooled(Writing* w, const SpoolExtent& extent, std::string* err) {
   std::string piece;
   for (std::uint64_t done = 0; done < extent.size;) {
-    piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(READ_WINDOW, extent.size - done)));
+    piece.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>(READ_WINDOW, extent.size - done)));
     std::string why;
     if (!read_spool_file(*w->spooled.file, extent.offset + done, piece.size(), piece.data(),
                          &why)) {
@@ -303,8 +302,7 @@ bool write_stream(Writing* w, std::uint32_t number, std::string* err) {
   } else if (!large && !spooled_data(w, object.data_index, &data, err)) {
     return false;
   }
-  const std::size_t data_size =
-      large ? (*w->spooled.extents)[object.data_index].size : data.size();
+  const std::size_t data_size = large ? (*w->spooled.extents)[object.data_index].size : data.size();
   std::string dictionary;
   if (!append_renumbered(w, object_text(w->objects, number), &dictionary, err)) return false;
   constexpr std::string_view DICTIONARY_END = " >>";

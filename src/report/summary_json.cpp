@@ -26,9 +26,8 @@ struct JsonWriter {
 void flush_block(JsonWriter* writer) {
   if (writer->output.file == nullptr) {
     writer->output.memory->append(writer->block);
-  } else if (!writer->block.empty() &&
-             std::fwrite(writer->block.data(), 1, writer->block.size(), writer->output.file) !=
-                 writer->block.size()) {
+  } else if (!writer->block.empty() && std::fwrite(writer->block.data(), 1, writer->block.size(),
+                                                   writer->output.file) != writer->block.size()) {
     writer->failed = true;
   }
   writer->block.clear();
