@@ -80,7 +80,8 @@ int spawn_program(const Forwarding& forwarding, char** argv, bool output_to_erro
     posix_spawnattr_destroy(&attributes);
     return error;
   }
-  if (output_to_error) error = posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+  if (output_to_error)
+    error = posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
   if (error == 0) error = posix_spawnp(pid, argv[0], &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
@@ -152,8 +153,7 @@ bool wait_for_end(pid_t pid) {
 }  // namespace
 
 bool run_program(const std::string& program, const std::vector<std::string>& args,
-                 bool output_to_error, ProgramEnd* end, ProgramFailure* failure,
-                 std::string* why) {
+                 bool output_to_error, ProgramEnd* end, ProgramFailure* failure, std::string* why) {
   std::vector<std::string> argv_text;
   argv_text.push_back(program);
   argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -191,10 +191,14 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
   }
   *failure = ProgramFailure::none;
   if (WIFSIGNALED(status)) {
-    *end = ProgramEnd{true, WTERMSIG(status), strsignal(WTERMSIG(status)), ""};
+    *end = ProgramEnd{.killed = true,
+                      .code = WTERMSIG(status),
+                      .signal_name = strsignal(WTERMSIG(status)),
+                      .code_text = ""};
   } else {
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    *end = ProgramEnd{false, code, "", std::to_string(code)};
+    *end = ProgramEnd{
+        .killed = false, .code = code, .signal_name = "", .code_text = std::to_string(code)};
   }
   return true;
 }

@@ -76,8 +76,7 @@ void close_job(HANDLE job, bool program_ended) {
 }  // namespace
 
 bool run_program(const std::string& program, const std::vector<std::string>& args,
-                 bool output_to_error, ProgramEnd* end, ProgramFailure* failure,
-                 std::string* why) {
+                 bool output_to_error, ProgramEnd* end, ProgramFailure* failure, std::string* why) {
   const std::wstring wide_program = utf16_from_utf8(program);
   std::wstring executable;
   if (!find_on_path(wide_program, &executable)) {
@@ -104,9 +103,8 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
                       CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
     const DWORD error = GetLastError();
     *failure = ProgramFailure::start;
-    *why = error == ERROR_BAD_EXE_FORMAT || error == ERROR_ACCESS_DENIED
-               ? "not executable"
-               : system_error_text(error);
+    *why = error == ERROR_BAD_EXE_FORMAT || error == ERROR_ACCESS_DENIED ? "not executable"
+                                                                         : system_error_text(error);
     return false;
   }
   HANDLE job = job_ending_with_covreport();
@@ -145,6 +143,7 @@ bool run_program(const std::string& program, const std::vector<std::string>& arg
   // 0xC0000005, which reads best in hexadecimal, as every exit code here does.
   char text[16];
   std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(code));
-  *end = ProgramEnd{false, static_cast<int>(code), "", text};
+  *end = ProgramEnd{
+      .killed = false, .code = static_cast<int>(code), .signal_name = "", .code_text = text};
   return true;
 }

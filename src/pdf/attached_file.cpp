@@ -138,29 +138,31 @@ bool end_attached_file(ReportDocument* doc, const AttachedFile& file, std::strin
     if (!digest_finish(&attachment.md5, &md5, &why)) return attach_failed(doc, why, err);
     const std::string checksum = pdf_hex_string(md5);
     const auto data_index = static_cast<std::uint32_t>(doc->page_extents.size());
-    doc->page_extents.push_back(SpoolExtent{
-        attachment.spool_start,
-        static_cast<std::size_t>(doc->spool->size - attachment.spool_start)});
+    doc->page_extents.push_back(
+        SpoolExtent{.offset = attachment.spool_start,
+                    .size = static_cast<std::size_t>(doc->spool->size - attachment.spool_start)});
     const std::string params = dictionary_text({{"/CheckSum", checksum},
                                                 {"/ModDate", pdf_text_string(file.modified)},
                                                 {"/Size", std::to_string(attachment.size)}});
-    const std::uint32_t data = add_stream(
-        &doc->objects,
-        dictionary_text({{"/Filter", "/FlateDecode"},
-                         {"/Params", params},
-                         {"/Subtype", pdf_name(file.mime_type)},
-                         {"/Type", "/EmbeddedFile"}}),
-        StreamSource::spooled, data_index);
+    const std::uint32_t data = add_stream(&doc->objects,
+                                          dictionary_text({{"/Filter", "/FlateDecode"},
+                                                           {"/Params", params},
+                                                           {"/Subtype", pdf_name(file.mime_type)},
+                                                           {"/Type", "/EmbeddedFile"}}),
+                                          StreamSource::spooled, data_index);
     const std::string name = pdf_text_string(file.name);
     const std::string data_reference = reference_text(data);
-    doc->attached_file = add_object(
-        &doc->objects,
-        dictionary_text({{"/AFRelationship", pdf_name(file.relationship)},
-                         {"/Desc", pdf_text_string(file.description)},
-                         {"/EF", dictionary_text({{"/F", data_reference}, {"/UF", data_reference}})},
-                         {"/F", name},
-                         {"/Type", "/Filespec"},
-                         {"/UF", name}}));
+    doc->attached_file =
+        add_object(&doc->objects,
+                   dictionary_text(
+                       {{"/AFRelationship", pdf_name(file.relationship)},
+                        {"/Desc", pdf_text_string(file.description)},
+                        {"/EF", dictionary_text({{"/F", data_reference}, {"/UF", data_reference}})},
+                        {"/F", name},
+                        {"/Type", "/Filespec"},
+                        {"/UF", name}}));
+    // The object fails where the stream before it did, with the stream's reason.
+    if (doc->attached_file == 0) return attach_failed(doc, doc->objects.failure, err);
     doc->attached_file_key = name;
     doc->attachment.reset();
     return true;

@@ -2,16 +2,18 @@
 
 #include <charconv>
 #include <cmath>
+#include <new>
 #include <string_view>
 
+#include "base/failure_reason.h"
 #include "pdf/font_glyphs.h"
 
 // The general way of append_number, exact for every value: the shortest decimal of the value
 // rounded to thousandths as it is in binary.
 static void append_number_exactly(std::string* out, double value) {
   char buffer[48];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                 std::chars_format::fixed, 3);
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
   if (ec != std::errc()) {
     out->push_back('0');
     return;
@@ -64,7 +66,9 @@ void append_number(std::string* out, double value) {
 
 void set_font(ReportDocument* doc, double size) { doc->font_size = size; }
 
-void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8) {
+namespace {
+
+void append_string(ReportDocument* doc, double x, double y, std::string_view utf8) {
   std::string& out = doc->content;
   const std::size_t line_start = out.size();
   out += "BT ";
@@ -83,6 +87,19 @@ void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8)
   out += " Tj ET";
   if (marked) out += " EMC";
   out += '\n';
+}
+
+}  // namespace
+
+void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8) {
+  if (doc->drawing_failure != nullptr) return;
+  // The content only grows, so std::bad_alloc is its one failure: a string past max_size()
+  // would be asked for only after memory had run out.
+  try {
+    append_string(doc, x, y, utf8);
+  } catch (const std::bad_alloc&) {
+    doc->drawing_failure = NOT_ENOUGH_MEMORY;
+  }
 }
 
 void append_point(std::string* out, double x, double y) {

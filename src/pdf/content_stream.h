@@ -18,7 +18,9 @@ inline constexpr Rgb LIGHT_GREY{211 / 255.0, 211 / 255.0, 211 / 255.0};
 // Sets the size in points of the text draw_string writes.
 void set_font(ReportDocument* doc, double size);
 
-// Draws one line of text with its left end and baseline at (x, y), in points.
+// Draws one line of text with its left end and baseline at (x, y), in points. Where memory
+// runs out the document records the failure (doc->drawing_failure) rather than return it, so
+// that a page is drawn without a check at every line: end_page() tells it.
 void draw_string(ReportDocument* doc, double x, double y, std::string_view utf8);
 
 // Appends a number to a content stream: at most three decimals, no trailing zeros.

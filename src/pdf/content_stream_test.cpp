@@ -6,6 +6,12 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/failure_reason.h"
+#include "pdf/document_pages.h"
+#include "pdf/pdf_document.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -16,12 +22,15 @@ TEST(PdfDocument, AppendNumberRoundsTheBinaryValueToThousandths) {
     double value;
     const char* text;
   } cases[] = {
+      // A table laid out by hand:
+      // clang-format off
       {0, "0"},           {-0.0, "0"},          {-0.0004, "0"},        {0.0004, "0"},
       {0.0005, "0.001"},  // just above halfway in binary
       {0.0625, "0.062"},  {0.1875, "0.188"},    {-1.0625, "-1.062"},   // exact ties
       {1.5, "1.5"},       {-2.05, "-2.05"},     {841.8897637795276, "841.89"},
       {595.2755905511812, "595.276"},           {1000, "1000"},        {12.0001, "12"},
       {999999999.9996, "1000000000"},           {1e9, "1000000000"},   {-3e12, "-3000000000000"},
+      // clang-format on
   };
   for (const auto& c : cases) {
     std::string out = "x";
@@ -35,8 +44,8 @@ TEST(PdfDocument, AppendNumberRoundsTheBinaryValueToThousandths) {
     for (double value : {base, std::nextafter(base, -1e300), std::nextafter(base, 1e300),
                          base + 1e-9, base * 1.0000001}) {
       char expected[64];
-      auto [end, ec] = std::to_chars(expected, expected + sizeof expected, value,
-                                     std::chars_format::fixed, 3);
+      auto [end, ec] =
+          std::to_chars(expected, expected + sizeof expected, value, std::chars_format::fixed, 3);
       ASSERT_EQ(ec, std::errc());
       std::string_view exact(expected, end - expected);
       while (exact.back() == '0') exact.remove_suffix(1);
@@ -65,6 +74,32 @@ TEST(ContentStream, PathsAndColoursAreWrittenWithTheirOperators) {
             "0.827 0.827 0.827 rg\n"
             "0 0 0 RG\n"
             "0.5 0");
+}
+
+}  // namespace
+
+namespace {
+
+// A line that could not be drawn is the document's failure: nothing more is drawn, and the page
+// and the document's writing fail with the page's message.
+TEST(ContentStream, ALineThatCouldNotBeDrawnFailsThePageAndTheDocument) {
+  TempFolder folder(FolderRole::working);
+  ReportDocument doc;
+  std::string err;
+  ASSERT_TRUE(create_document(&doc, "report.pdf", &err)) << err;
+  set_font(&doc, 10);
+  draw_string(&doc, 1, 2, "A");
+  EXPECT_EQ(doc.content, "BT /F1 10 Tf 1 0 0 1 1 2 Tm <0041> Tj ET\n");
+  doc.drawing_failure = NOT_ENOUGH_MEMORY;  // as draw_string records a failed allocation
+  draw_string(&doc, 1, 2, "B");
+  EXPECT_EQ(doc.content, "BT /F1 10 Tf 1 0 0 1 1 2 Tm <0041> Tj ET\n");
+  const std::string message = "report.pdf: cannot add a page to the report: not enough memory";
+  EXPECT_FALSE(end_page(&doc, &err));
+  EXPECT_EQ(err, message);
+  err.clear();
+  EXPECT_FALSE(save_document(&doc, &err));
+  EXPECT_EQ(err, message);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <libdeflate.h>
 
 #include <exception>
-#include <new>
-#include <stdexcept>
 
 #include "base/failure_reason.h"
 
@@ -38,9 +36,8 @@ bool deflate_data(Deflater* deflater, std::string_view data, std::string* compre
     *err = failure_reason(e);
     return false;
   }
-  const std::size_t size = libdeflate_zlib_compress(deflater->compressor.get(), data.data(),
-                                                    data.size(), compressed->data(),
-                                                    compressed->size());
+  const std::size_t size = libdeflate_zlib_compress(
+      deflater->compressor.get(), data.data(), data.size(), compressed->data(), compressed->size());
   // The bound always leaves enough space; a size of 0 would mean it did not.
   if (size == 0) {
     *err = COMPRESSION_FAILURE;
@@ -48,11 +45,4 @@ bool deflate_data(Deflater* deflater, std::string_view data, std::string* compre
   }
   compressed->resize(size);
   return true;
-}
-
-void deflate_data(Deflater* deflater, std::string_view data, std::string* compressed) {
-  std::string why;
-  if (deflate_data(deflater, data, compressed, &why)) return;
-  if (why == NOT_ENOUGH_MEMORY) throw std::bad_alloc();
-  throw std::runtime_error(why);
 }

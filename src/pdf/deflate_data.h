@@ -22,7 +22,3 @@ extern const int DEFLATE_LEVEL;
 // first use. False with the reason in *err ("not enough memory" when memory runs out).
 bool deflate_data(Deflater* deflater, std::string_view data, std::string* compressed,
                   std::string* err);
-
-// deflate_data() for the page-compression worker, whose own catch turns a failure into its
-// page's outcome: throws std::bad_alloc when memory runs out, std::runtime_error otherwise.
-void deflate_data(Deflater* deflater, std::string_view data, std::string* compressed);

@@ -16,8 +16,7 @@ namespace {
 constexpr std::string_view ADD_PAGE_FAILURE = "cannot add a page to the report";
 
 // A page whose content could not be compressed, or not be set aside.
-std::string page_failure(const std::string& file_name, PageOutcome outcome,
-                         std::string_view why) {
+std::string page_failure(const std::string& file_name, PageOutcome outcome, std::string_view why) {
   return outcome == PageOutcome::not_spooled ? write_failure(file_name, why)
                                              : report_failure(file_name, ADD_PAGE_FAILURE, why);
 }
@@ -31,11 +30,19 @@ void record_spooled_contents(ReportDocument* doc, const std::vector<SpooledPage>
   }
 }
 
+// False with the page's message where a line could not be drawn.
+bool check_drawing(const ReportDocument& doc, std::string* err) {
+  if (doc.drawing_failure == nullptr) return true;
+  *err = report_failure(doc.file_name, ADD_PAGE_FAILURE, doc.drawing_failure);
+  return false;
+}
+
 }  // namespace
 
 bool finish_pages(ReportDocument* doc, std::string* err) {
-  if (doc->compression == nullptr) return true;
   try {
+    if (!check_drawing(*doc, err)) return false;
+    if (doc->compression == nullptr) return true;
     std::vector<SpooledPage> spooled;
     std::string why;
     const PageOutcome outcome = finish_page_compression(doc->compression.get(), &spooled, &why);
@@ -67,12 +74,11 @@ bool open_document_spool(ReportDocument* doc, std::string* err) {
 
 bool end_page(ReportDocument* doc, std::string* err) {
   try {
-    if (!open_document_spool(doc, err)) return false;
+    if (!check_drawing(*doc, err) || !open_document_spool(doc, err)) return false;
     std::string why;
     std::vector<SpooledPage> spooled;
-    const PageOutcome outcome =
-        compress_page(doc->compression.get(), &doc->content, doc->page_objects.size(), &spooled,
-                      &why);
+    const PageOutcome outcome = compress_page(doc->compression.get(), &doc->content,
+                                              doc->page_objects.size(), &spooled, &why);
     if (outcome != PageOutcome::spooled) {
       *err = page_failure(doc->file_name, outcome, why);
       return false;
@@ -82,15 +88,21 @@ bool end_page(ReportDocument* doc, std::string* err) {
     // the page.
     PdfObjects& objects = doc->objects;
     const std::uint32_t parent = page_parent(&objects, &doc->page_tree, doc->page_objects.size());
-    const std::uint32_t contents = add_stream(&objects, "<< /Filter /FlateDecode >>",
-                                              StreamSource::spooled,
-                                              static_cast<std::uint32_t>(doc->page_objects.size()));
-    doc->page_objects.push_back(
+    const std::uint32_t contents =
+        add_stream(&objects, "<< /Filter /FlateDecode >>", StreamSource::spooled,
+                   static_cast<std::uint32_t>(doc->page_objects.size()));
+    const std::uint32_t page =
         add_object(&objects, dictionary_text({{"/Type", "/Page"},
                                               {"/MediaBox", doc->page_box},
                                               {"/Parent", reference_text(parent)},
                                               {"/Resources", reference_text(doc->resources)},
-                                              {"/Contents", reference_text(contents)}})));
+                                              {"/Contents", reference_text(contents)}}));
+    // The page fails where its parent or contents did, with their reason.
+    if (page == 0) {
+      *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, objects.failure);
+      return false;
+    }
+    doc->page_objects.push_back(page);
     return true;
   } catch (const std::exception& e) {
     *err = report_failure(doc->file_name, ADD_PAGE_FAILURE, failure_reason(e));

@@ -1,32 +1,26 @@
 #include "pdf/page_compression.h"
 
-#include <exception>
 #include <utility>
 
-#include "base/failure_reason.h"
 #include "os/cache_eviction.h"
 
 namespace {
 
 // Compresses a page into *compressed, a buffer of the calling thread's, with the calling
-// thread's compressor, and writes it to the spool; a failure is kept for the drawing thread to tell. Each thread takes the room for its
-// page under the lock and writes outside it, so that neither waits on the other's write.
+// thread's compressor, and writes it to the spool; a failure is kept for the drawing thread to
+// tell. Each thread takes the room for its page under the lock and writes outside it, so that
+// neither waits on the other's write.
 void compress_and_spool(PageCompression* compression, const std::string& page, std::size_t tag,
                         Deflater* deflater, std::string* compressed) {
   PageOutcome outcome = PageOutcome::spooled;
   std::string why;
-  try {
-    deflate_data(deflater, page, compressed);
-  } catch (const std::exception& e) {  // out of memory, most likely
-    outcome = PageOutcome::not_compressed;
-    why = failure_reason(e);
-  }
+  if (!deflate_data(deflater, page, compressed, &why)) outcome = PageOutcome::not_compressed;
   SpoolExtent extent;
   if (outcome == PageOutcome::spooled) {
     {
       std::lock_guard<std::mutex> guard(compression->lock);
       if (compression->outcome != PageOutcome::spooled) return;  // the first failure is told
-      extent = SpoolExtent{compression->spool->size, compressed->size()};
+      extent = SpoolExtent{.offset = compression->spool->size, .size = compressed->size()};
       compression->spool->size += extent.size;
     }
     if (!write_spool_file_at(*compression->spool, extent.offset, *compressed, &why)) {
@@ -38,7 +32,7 @@ void compress_and_spool(PageCompression* compression, const std::string& page, s
   // failed meanwhile on the other thread; pages that take room after a failure is known take
   // none (above).
   if (outcome == PageOutcome::spooled) {
-    compression->spooled.push_back(SpooledPage{tag, extent});
+    compression->spooled.push_back(SpooledPage{.tag = tag, .extent = extent});
     return;
   }
   if (compression->outcome != PageOutcome::spooled) return;  // the first failure is told
@@ -116,7 +110,7 @@ PageOutcome compress_page(PageCompression* compression, std::string* content, st
       return compression->outcome;
     }
     if (compression->on_worker && compression->waiting.size() < MAX_WAITING_PAGES) {
-      compression->waiting.push_back(WaitingPage{std::move(*content), tag});
+      compression->waiting.push_back(WaitingPage{.content = std::move(*content), .tag = tag});
       *content = std::string();
       queued = true;
       wake = compression->waiting.size() >= WAKE_WORKER_PAGES;
@@ -132,8 +126,8 @@ PageOutcome compress_page(PageCompression* compression, std::string* content, st
   return take_spooled(compression, spooled, why);
 }
 
-PageOutcome finish_page_compression(PageCompression* compression,
-                                    std::vector<SpooledPage>* spooled, std::string* why) {
+PageOutcome finish_page_compression(PageCompression* compression, std::vector<SpooledPage>* spooled,
+                                    std::string* why) {
   stop_worker(compression);
   return take_spooled(compression, spooled, why);
 }

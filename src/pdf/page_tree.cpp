@@ -30,16 +30,19 @@ std::string node_text(const TreeNode& node) {
 
 std::uint32_t page_parent(PdfObjects* objects, PageTree* tree, std::size_t page_index) {
   const std::size_t leaf = page_index / PAGE_TREE_FAN_OUT;
-  while (tree->leaves.size() <= leaf) tree->leaves.push_back(add_object(objects, ""));
+  while (tree->leaves.size() <= leaf) {
+    const std::uint32_t made = add_object(objects, "");
+    if (made == 0) return 0;
+    tree->leaves.push_back(made);
+  }
   return tree->leaves[leaf];
 }
 
-void write_page_tree(PdfObjects* objects, PageTree* tree,
-                     const std::vector<std::uint32_t>& pages) {
+bool write_page_tree(PdfObjects* objects, PageTree* tree, const std::vector<std::uint32_t>& pages) {
   // The leaves, over the pages.
   std::vector<TreeNode> nodes;
   for (std::size_t leaf = 0; leaf < tree->leaves.size(); ++leaf) {
-    TreeNode node{tree->leaves[leaf], {}, 0, 0};
+    TreeNode node{.number = tree->leaves[leaf], .kids = {}};
     const std::size_t first = leaf * PAGE_TREE_FAN_OUT;
     const std::size_t end = std::min(pages.size(), first + PAGE_TREE_FAN_OUT);
     if (first < end) node.kids.assign(pages.begin() + first, pages.begin() + end);
@@ -51,8 +54,12 @@ void write_page_tree(PdfObjects* objects, PageTree* tree,
   for (std::size_t start = 0; nodes.size() - start > 1;) {
     const std::size_t below = nodes.size() - start;
     for (std::size_t first = start; first < start + below; first += PAGE_TREE_FAN_OUT) {
-      if (upper_made == tree->upper.size()) tree->upper.push_back(add_object(objects, ""));
-      TreeNode node{tree->upper[upper_made++], {}, 0, 0};
+      if (upper_made == tree->upper.size()) {
+        const std::uint32_t made = add_object(objects, "");
+        if (made == 0) return false;
+        tree->upper.push_back(made);
+      }
+      TreeNode node{.number = tree->upper[upper_made++], .kids = {}};
       const std::size_t end = std::min(start + below, first + PAGE_TREE_FAN_OUT);
       for (std::size_t kid = first; kid < end; ++kid) {
         nodes[kid].parent = node.number;
@@ -64,5 +71,8 @@ void write_page_tree(PdfObjects* objects, PageTree* tree,
     start += below;
   }
   tree->root = nodes.back().number;
-  for (const TreeNode& node : nodes) replace_object_text(objects, node.number, node_text(node));
+  for (const TreeNode& node : nodes) {
+    if (!replace_object_text(objects, node.number, node_text(node))) return false;
+  }
+  return true;
 }

@@ -28,11 +28,11 @@ struct PageTree {
   std::uint32_t root = 0;             // the node the catalog names, once the tree is written
 };
 
-// The leaf node page `page_index` (from 0) hangs from, made when the page is the first of it.
+// The leaf node page `page_index` (from 0) hangs from, made when the page is the first of it;
+// 0 where it cannot be made (objects->failure says why).
 std::uint32_t page_parent(PdfObjects* objects, PageTree* tree, std::size_t page_index);
 
 // Gives every node of the tree over `pages` its text (/Kids, /Count, /Parent), making the nodes
 // above the leaves the first time, and sets tree->root. Writing the file again gives the same
-// texts.
-void write_page_tree(PdfObjects* objects, PageTree* tree,
-                     const std::vector<std::uint32_t>& pages);
+// texts. False where a node cannot be made or given its text (objects->failure says why).
+bool write_page_tree(PdfObjects* objects, PageTree* tree, const std::vector<std::uint32_t>& pages);

@@ -36,6 +36,9 @@ std::string page_box() {
   return box;
 }
 
+constexpr std::string_view CREATE_FAILURE = "cannot create the report document";
+constexpr std::string_view FONT_FAILURE = "cannot add the report font";
+
 // Author, Subject and Title, which the document information always has, empty unless set.
 constexpr std::string_view EMPTY_INFO_KEYS[] = {"/Author", "/Subject", "/Title"};
 
@@ -51,9 +54,9 @@ std::string catalog_text(const ReportDocument& doc) {
     entries.emplace_back("/AF", "[ " + file + " ]");
     entries.emplace_back(
         "/Names",
-        dictionary_text({{"/EmbeddedFiles",
-                          dictionary_text({{"/Names", "[ " + doc.attached_file_key + " " +
-                                                          file + " ]"}})}}));
+        dictionary_text(
+            {{"/EmbeddedFiles",
+              dictionary_text({{"/Names", "[ " + doc.attached_file_key + " " + file + " ]"}})}}));
   }
   return dictionary_text(std::move(entries));
 }
@@ -70,15 +73,19 @@ std::string resources_text(std::uint32_t font) {
 // page, and the catalog names the outline: all three are made last.
 bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string* err) {
   try {
-    write_page_tree(&doc->objects, &doc->page_tree, doc->page_objects);
-    replace_object_text(&doc->objects, doc->catalog, catalog_text(*doc));
-    if (doc->to_unicode != 0) {
-      *held_stream_data(&doc->objects, doc->to_unicode) = to_unicode_cmap(doc->drawn_codes);
+    // A failure here is the objects' own, which the writer gives as its reason.
+    if (write_page_tree(&doc->objects, &doc->page_tree, doc->page_objects) &&
+        replace_object_text(&doc->objects, doc->catalog, catalog_text(*doc)) &&
+        doc->to_unicode != 0) {
+      if (std::string* map = held_stream_data(&doc->objects, doc->to_unicode)) {
+        *map = to_unicode_cmap(doc->drawn_codes);
+      }
     }
-    const PdfTrailer trailer{doc->catalog, doc->info, doc->info_strings};
-    return write_pdf_objects(doc->objects, trailer,
-                             SpooledStreams{doc->spool.get(), &doc->page_extents}, file, memory,
-                             err);
+    const PdfTrailer trailer{
+        .root = doc->catalog, .info = doc->info, .info_strings = doc->info_strings};
+    return write_pdf_objects(
+        doc->objects, trailer,
+        SpooledStreams{.file = doc->spool.get(), .extents = &doc->page_extents}, file, memory, err);
   } catch (const std::exception& e) {
     *err = failure_reason(e);
     return false;
@@ -98,8 +105,13 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
     doc->info = add_object(&objects, "");
     doc->resources = add_object(&objects, resources_text(0));
     doc->page_box = page_box();
+    std::string why;
+    if (!objects_made(objects, &why)) {
+      *err = report_failure(file_name, CREATE_FAILURE, why);
+      return false;
+    }
   } catch (const std::exception& e) {
-    *err = report_failure(file_name, "cannot create the report document", failure_reason(e));
+    *err = report_failure(file_name, CREATE_FAILURE, failure_reason(e));
     return false;
   }
   return set_document_information(doc, {}, err);
@@ -128,10 +140,13 @@ bool set_document_information(ReportDocument* doc, const std::vector<InfoEntry>&
       texts.emplace_back(entry.key, pdf_string_syntax(bytes));
       doc->info_strings.push_back(std::move(bytes));
     }
-    replace_object_text(&doc->objects, doc->info, dictionary_text(std::move(texts)));
+    if (!replace_object_text(&doc->objects, doc->info, dictionary_text(std::move(texts)))) {
+      *err = report_failure(doc->file_name, CREATE_FAILURE, doc->objects.failure);
+      return false;
+    }
     return true;
   } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, "cannot create the report document", failure_reason(e));
+    *err = report_failure(doc->file_name, CREATE_FAILURE, failure_reason(e));
     return false;
   }
 }
@@ -142,10 +157,15 @@ bool set_document_metadata(ReportDocument* doc, std::string_view xmp, std::strin
       doc->metadata = add_stream(&doc->objects, "<< /Subtype /XML /Type /Metadata >>",
                                  StreamSource::held_plain, 0);
     }
-    held_stream_data(&doc->objects, doc->metadata)->assign(xmp);
+    std::string* data = held_stream_data(&doc->objects, doc->metadata);
+    if (data == nullptr) {
+      *err = report_failure(doc->file_name, CREATE_FAILURE, doc->objects.failure);
+      return false;
+    }
+    data->assign(xmp);
     return true;
   } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, "cannot create the report document", failure_reason(e));
+    *err = report_failure(doc->file_name, CREATE_FAILURE, failure_reason(e));
     return false;
   }
 }
@@ -154,31 +174,32 @@ bool register_font(ReportDocument* doc, std::string* err) {
   try {
     PdfObjects& objects = doc->objects;
     const std::uint32_t descriptor = add_object(&objects, FONT_DESCRIPTOR);
-    const std::uint32_t cid_font = add_object(
-        &objects,
-        dictionary_text({{"/Type", "/Font"},
-                         {"/Subtype", "/CIDFontType0"},
-                         {"/BaseFont", pdf_name(FONT_NAME)},
-                         {"/CIDSystemInfo", CID_SYSTEM_INFO},
-                         {"/DW", "1000"},
-                         {"/W", cid_width_array()},
-                         {"/FontDescriptor", reference_text(descriptor)}}));
+    const std::uint32_t cid_font =
+        add_object(&objects, dictionary_text({{"/Type", "/Font"},
+                                              {"/Subtype", "/CIDFontType0"},
+                                              {"/BaseFont", pdf_name(FONT_NAME)},
+                                              {"/CIDSystemInfo", CID_SYSTEM_INFO},
+                                              {"/DW", "1000"},
+                                              {"/W", cid_width_array()},
+                                              {"/FontDescriptor", reference_text(descriptor)}}));
     // Its map is made when the document is written, once every code is drawn.
     const std::uint32_t to_unicode = add_stream(&objects, "<< >>", StreamSource::held, 0);
     const std::uint32_t font = add_object(
-        &objects,
-        dictionary_text(
-            {{"/Type", "/Font"},
-             {"/Subtype", "/Type0"},
-             {"/BaseFont", pdf_name(std::string(FONT_NAME) + "-" + std::string(FONT_ENCODING))},
-             {"/Encoding", pdf_name(FONT_ENCODING)},
-             {"/DescendantFonts", "[ " + reference_text(cid_font) + " ]"},
-             {"/ToUnicode", reference_text(to_unicode)}}));
-    replace_object_text(&objects, doc->resources, resources_text(font));
+        &objects, dictionary_text({{"/Type", "/Font"},
+                                   {"/Subtype", "/Type0"},
+                                   {"/BaseFont", pdf_name(std::string(FONT_NAME) + "-" +
+                                                          std::string(FONT_ENCODING))},
+                                   {"/Encoding", pdf_name(FONT_ENCODING)},
+                                   {"/DescendantFonts", "[ " + reference_text(cid_font) + " ]"},
+                                   {"/ToUnicode", reference_text(to_unicode)}}));
+    if (!replace_object_text(&objects, doc->resources, resources_text(font))) {
+      *err = report_failure(doc->file_name, FONT_FAILURE, objects.failure);
+      return false;
+    }
     doc->to_unicode = to_unicode;
     return true;
   } catch (const std::exception& e) {
-    *err = report_failure(doc->file_name, "cannot add the report font", failure_reason(e));
+    *err = report_failure(doc->file_name, FONT_FAILURE, failure_reason(e));
     return false;
   }
 }
@@ -229,8 +250,7 @@ bool write_to_temporary_file(ReportDocument* doc, AtomicFile* file, std::string*
   return true;
 }
 
-std::string save_failure(const ReportDocument& doc, const AtomicFile& file,
-                         std::string_view why) {
+std::string save_failure(const ReportDocument& doc, const AtomicFile& file, std::string_view why) {
   return file.final_file_in_use
              ? report_failure(doc.file_name, "cannot replace the report", FILE_IN_USE_REASON)
              : write_failure(doc.file_name, why);

@@ -38,21 +38,25 @@ struct ReportDocument {
   std::string file_name;  // relative to the working folder
   PdfObjects objects;
   // Object numbers:
-  std::uint32_t catalog = 0;     // its text made when the file is written
-  PageTree page_tree;  // its nodes' texts, and the root, made when the file is written
+  std::uint32_t catalog = 0;  // its text made when the file is written
+  PageTree page_tree;         // its nodes' texts, and the root, made when the file is written
   std::uint32_t info = 0;
-  std::uint32_t resources = 0;  // one resource dictionary shared by every page
+  std::uint32_t resources = 0;   // one resource dictionary shared by every page
   std::uint32_t to_unicode = 0;  // the font's /ToUnicode stream, filled when the file is written
-  std::uint32_t outlines = 0;   // the outline's root; 0 without an outline
-  std::uint32_t metadata = 0;   // the catalog's XMP metadata stream; 0 without one
+  std::uint32_t outlines = 0;    // the outline's root; 0 without an outline
+  std::uint32_t metadata = 0;    // the catalog's XMP metadata stream; 0 without one
   // The information dictionary's string values in the order of their keys, which the file's
   // /ID is derived from.
   std::vector<std::string> info_strings;
   std::vector<std::uint32_t> page_objects;  // by page ended, from 0
-  std::string page_box;  // the MediaBox as text
-  DrawnCodes drawn_codes;  // every code drawn so far, which that map lists
-  double font_size = 0;   // of draw_string; 0 until set_font
-  std::string content;    // the content stream of the page being drawn
+  std::string page_box;                     // the MediaBox as text
+  DrawnCodes drawn_codes;                   // every code drawn so far, which that map lists
+  double font_size = 0;                     // of draw_string; 0 until set_font
+  std::string content;                      // the content stream of the page being drawn
+  // Why a line of the page being drawn could not be drawn ("not enough memory"), null while
+  // every line was: draw_string() draws no more, and end_page() and the writing of the
+  // document fail with it. A reason of static storage, as recording it must not allocate.
+  const char* drawing_failure = nullptr;
   // Made by the first end_page: the spool the pages' contents wait in, shared with the
   // compression, and where each page's lies in it, by page.
   std::shared_ptr<SpoolFile> spool;
@@ -99,13 +103,13 @@ bool save_document(ReportDocument* doc, std::string* err);
 // save_document() in two steps, so that the report can be written while the run still decides
 // whether it stands: writes the document to a new temporary file beside `file_name`, which
 // replace_with_temporary_file() then renames over that name, or discard_atomic_file()
-// removes. On failure nothing is left behind. Both return false with the message save_document() would give.
+// removes. On failure nothing is left behind. Both return false with the message save_document()
+// would give.
 bool write_to_temporary_file(ReportDocument* doc, AtomicFile* file, std::string* err);
 bool replace_with_temporary_file(ReportDocument* doc, AtomicFile* file, std::string* err);
 
 // The message replace_with_temporary_file() gives where committing `file` failed for `why`.
-std::string save_failure(const ReportDocument& doc, const AtomicFile& file,
-                         std::string_view why);
+std::string save_failure(const ReportDocument& doc, const AtomicFile& file, std::string_view why);
 
 // Writes the document into *pdf, byte for byte what save_document() would save. Returns false
 // with the writer's message on failure.

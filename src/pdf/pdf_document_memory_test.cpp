@@ -4,46 +4,32 @@
 // of the process, so this test is a binary of its own.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "pdf/attached_file.h"
+#include "pdf/content_stream.h"
 #include "pdf/document_pages.h"
 #include "pdf/pdf_document.h"
+#include "support/failing_allocation.h"
 #include "support/temp_folder.h"
 
+// The page worker's thread is left alone by the failing allocation: its failures come back
+// through the page's outcome.
 namespace {
 
-// Allocations of this thread left before one fails; negative: none fails. The page worker's
-// thread is left alone: its failures come back through the page's outcome.
-thread_local long allocations_before_failure = -1;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (allocations_before_failure == 0) {
-    allocations_before_failure = -1;
-    throw std::bad_alloc();
-  }
-  if (allocations_before_failure > 0) --allocations_before_failure;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
+// Draws a line on the page, whose failure end_page() tells.
+bool draw_line_and_end_page(ReportDocument* doc, std::string* err) {
+  set_font(doc, 10);
+  draw_string(doc, 20, 30, "coverage 被覆率");
+  return end_page(doc, err);
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
-namespace {
-
-// A document of one page, or none, with `file` attached, named report.pdf and written into
-// *pdf. Without a page, the attached file opens the spool.
+// A document of one page with a line on it, or of none, with `file` attached, named report.pdf
+// and written into *pdf. Without a page, the attached file opens the spool.
 bool build_and_render(ReportDocument* doc, bool with_page, const AttachedFile& file,
                       std::string* pdf, std::string* err) {
   return create_document(doc, "report.pdf", err) && register_font(doc, err) &&
-         (!with_page || end_page(doc, err)) && begin_attached_file(doc, err) &&
+         (!with_page || draw_line_and_end_page(doc, err)) && begin_attached_file(doc, err) &&
          add_attached_bytes(doc, "module,source\n", err) && end_attached_file(doc, file, err) &&
          render_document(doc, pdf, err);
 }

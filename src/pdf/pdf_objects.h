@@ -41,20 +41,37 @@ struct PdfObjects {
   // the others.
   std::vector<std::string> text_blocks;
   std::vector<std::string> held_data;
+  // The reason the first change that could not be made failed (a text past what an object
+  // holds, one object too many, a number no object has, stream data asked of an object that
+  // holds none); "" while every change was made. Once it is set no change is made, so that the
+  // steps building a document check once, at their end, and the writer writes nothing.
+  std::string failure;
 };
 
-// Adds an object whose text is `text` and returns its number.
+// The reasons of a reference to an object that does not exist, and of one that is not well
+// formed.
+std::string no_object_reason(std::uint32_t number);
+inline constexpr const char* BROKEN_REFERENCE_REASON =
+    "a PDF object's text holds a broken reference";
+
+// True while every change to the objects was made; false with objects.failure in *why.
+bool objects_made(const PdfObjects& objects, std::string* why);
+
+// Adds an object whose text is `text` and returns its number; 0 where it cannot be added
+// (objects->failure says why).
 std::uint32_t add_object(PdfObjects* objects, std::string_view text);
 
 // Adds a stream with the dictionary `dictionary` (its /Length left to the writer) and returns
-// its number. `data_index` as in PdfObject; held data starts empty.
+// its number, or 0 as add_object(). `data_index` as in PdfObject; held data starts empty.
 std::uint32_t add_stream(PdfObjects* objects, std::string_view dictionary, StreamSource source,
                          std::uint32_t data_index);
 
-// Gives object `number` the text `text` in place of the one it had.
-void replace_object_text(PdfObjects* objects, std::uint32_t number, std::string_view text);
+// Gives object `number` the text `text` in place of the one it had. False where it cannot
+// (objects->failure says why).
+bool replace_object_text(PdfObjects* objects, std::uint32_t number, std::string_view text);
 
-// The data of held stream `number`, to be filled before the objects are written.
+// The data of held stream `number`, to be filled before the objects are written; null where
+// `number` is no held stream (objects->failure says why).
 std::string* held_stream_data(PdfObjects* objects, std::uint32_t number);
 
 // The text of object `number`.
@@ -64,14 +81,18 @@ std::string_view object_text(const PdfObjects& objects, std::uint32_t number);
 void append_reference(std::string* out, std::uint32_t number);
 std::string reference_text(std::uint32_t number);
 
-// Finds the next reference in `text` from *position on: its object number, with *position just
-// after it. False when there is none.
-bool next_reference(std::string_view text, std::size_t* position, std::uint32_t* number);
+// What next_reference() found: a reference, the end of the text, or a reference that is not
+// REFERENCE_MARK, a number from 1 and REFERENCE_END.
+enum class ReferenceSearch : std::uint8_t { found, none, broken };
+
+// Finds the next reference in `text` from *position on: `found` with its object number in
+// *number and *position just after it; `none` with *position at the end when there is none.
+ReferenceSearch next_reference(std::string_view text, std::size_t* position, std::uint32_t* number);
 
 // Appends `text` in PDF syntax: each reference made "n 0 R", where n is numbers[the object's
-// number].
-void append_with_numbers(std::string_view text, const std::vector<std::uint32_t>& numbers,
-                         std::string* out);
+// number]. False with the reason in *err at a broken reference or a number past `numbers`.
+bool append_with_numbers(std::string_view text, const std::vector<std::uint32_t>& numbers,
+                         std::string* out, std::string* err);
 
 // A dictionary's text from its entries (key with its slash, value as text), in any order: the
 // keys are written in byte order, as the writer writes every dictionary.

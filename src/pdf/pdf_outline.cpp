@@ -66,6 +66,10 @@ long long fill_items(ReportDocument* doc, std::uint32_t parent,
   return shown;
 }
 
+std::string outline_failure(const ReportDocument& doc, const std::string& why) {
+  return located_error(doc.file_name, 0, "cannot add the outline to the report: " + why);
+}
+
 }  // namespace
 
 bool add_outline(ReportDocument* doc, const std::vector<OutlineEntry>& entries, std::string* err) {
@@ -77,16 +81,19 @@ bool add_outline(ReportDocument* doc, const std::vector<OutlineEntry>& entries, 
     std::uint32_t first = 0;
     std::uint32_t last = 0;
     const long long shown = fill_items(doc, outlines, entries, items, 0, &first, &last);
-    replace_object_text(&doc->objects, outlines,
-                        dictionary_text({{"/Type", "/Outlines"},
-                                         {"/First", reference_text(first)},
-                                         {"/Last", reference_text(last)},
-                                         {"/Count", std::to_string(shown)}}));
+    // The last change fails where any before it did, with the first failure's reason.
+    if (!replace_object_text(&doc->objects, outlines,
+                             dictionary_text({{"/Type", "/Outlines"},
+                                              {"/First", reference_text(first)},
+                                              {"/Last", reference_text(last)},
+                                              {"/Count", std::to_string(shown)}}))) {
+      *err = outline_failure(*doc, doc->objects.failure);
+      return false;
+    }
     doc->outlines = outlines;
     return true;
   } catch (const std::exception& e) {
-    *err = located_error(doc->file_name, 0, std::string("cannot add the outline to the report: ") +
-                                                failure_reason(e));
+    *err = outline_failure(*doc, failure_reason(e));
     return false;
   }
 }

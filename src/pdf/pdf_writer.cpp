@@ -1,6 +1,5 @@
 #include "pdf/pdf_writer.h"
 
-
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -15,8 +14,8 @@ namespace {
 
 constexpr std::string_view HEADER = "%PDF-1.5\n%\xbf\xf7\xa2\xfe\n";
 constexpr std::size_t MAX_OBJECTS_PER_STREAM = 100;
-constexpr std::size_t PIECE_SIZE = std::size_t{1} << 20;    // handed to the file at once
-constexpr std::size_t READ_WINDOW = std::size_t{1} << 20;   // of the spool, read at once
+constexpr std::size_t PIECE_SIZE = std::size_t{1} << 20;   // handed to the file at once
+constexpr std::size_t READ_WINDOW = std::size_t{1} << 20;  // of the spool, read at once
 constexpr std::uint32_t NOT_NUMBERED = 0;
 constexpr std::uint32_t IN_NO_STREAM = UINT32_MAX;
 
@@ -46,34 +45,40 @@ struct Output {
 };
 
 struct XrefEntry {
-  std::uint8_t type = 0;       // 0 free, 1 at an offset, 2 in an object stream
-  std::uint64_t field = 0;     // the offset, or the object stream's number
-  std::uint32_t index = 0;     // within the object stream
+  std::uint8_t type = 0;    // 0 free, 1 at an offset, 2 in an object stream
+  std::uint64_t field = 0;  // the offset, or the object stream's number
+  std::uint32_t index = 0;  // within the object stream
 };
 
-// What the writing holds beside the objects: a few numbers per object.
+// What the writing holds beside the objects: a few numbers per object. Every member but the
+// two references has its default here, so that a writing is made naming those alone.
 struct Writing {
   const PdfObjects& objects;
   const SpooledStreams& spooled;
-  Output out;
-  std::vector<std::uint32_t> stream_of;    // by object number: its object stream, if any
-  std::vector<std::vector<std::uint32_t>> stream_members;  // by object stream, in number order
-  std::vector<std::uint32_t> new_number;   // by object number, as written
-  std::vector<std::uint32_t> stream_number;  // by object stream, as written
+  Output out{};
+  std::vector<std::uint32_t> stream_of{};  // by object number: its object stream, if any
+  std::vector<std::vector<std::uint32_t>> stream_members{};  // by object stream, in number order
+  std::vector<std::uint32_t> new_number{};                   // by object number, as written
+  std::vector<std::uint32_t> stream_number{};                // by object stream, as written
   struct Queued {
     bool object_stream;
     std::uint32_t index;  // the object stream, or the object's number
   };
-  std::vector<Queued> queue;
+  std::vector<Queued> queue{};
   std::uint32_t next_number = 1;
-  std::vector<XrefEntry> xref;  // by new number
-  std::string window;           // of the spool, from window_offset on
+  std::vector<XrefEntry> xref{};  // by new number
+  std::string window{};           // of the spool, from window_offset on
   std::uint64_t window_offset = 0;
-  Deflater deflater;
+  Deflater deflater{};
 };
 
 bool no_object(std::uint32_t number, std::string* err) {
-  *err = "no PDF object " + std::to_string(number);
+  *err = no_object_reason(number);
+  return false;
+}
+
+bool broken_reference(std::string* err) {
+  *err = BROKEN_REFERENCE_REASON;
   return false;
 }
 
@@ -107,7 +112,7 @@ bool compressible_objects(const PdfObjects& objects, const PdfTrailer& trailer,
     if (visited[number]) return true;
     visited[number] = true;
     if (!is_stream(objects, number)) found->push_back(number);
-    path.push_back(Frame{number, 0});
+    path.push_back(Frame{.number = number, .position = 0});
     return true;
   };
   for (const std::uint32_t top : {trailer.info, trailer.root}) {
@@ -115,7 +120,10 @@ bool compressible_objects(const PdfObjects& objects, const PdfTrailer& trailer,
     while (!path.empty()) {
       std::uint32_t next = 0;
       Frame& frame = path.back();
-      if (!next_reference(object_text(objects, frame.number), &frame.position, &next)) {
+      const ReferenceSearch search =
+          next_reference(object_text(objects, frame.number), &frame.position, &next);
+      if (search == ReferenceSearch::broken) return broken_reference(err);
+      if (search == ReferenceSearch::none) {
         path.pop_back();
       } else if (!visit(next)) {
         return false;
@@ -156,11 +164,11 @@ bool enqueue(Writing* w, std::uint32_t number, std::string* err) {
   if (w->new_number[number] != NOT_NUMBERED) return true;
   const std::uint32_t stream = w->stream_of[number];
   if (stream == IN_NO_STREAM) {
-    w->queue.push_back({false, number});
+    w->queue.push_back({.object_stream = false, .index = number});
     w->new_number[number] = w->next_number++;
     return true;
   }
-  w->queue.push_back({true, stream});
+  w->queue.push_back({.object_stream = true, .index = stream});
   w->stream_number[stream] = w->next_number++;
   for (const std::uint32_t member : w->stream_members[stream]) {
     w->new_number[member] = w->next_number++;
@@ -173,15 +181,17 @@ bool enqueue(Writing* w, std::uint32_t number, std::string* err) {
 bool append_renumbered(Writing* w, std::string_view text, std::string* out, std::string* err) {
   std::size_t position = 0;
   std::uint32_t number = 0;
-  while (next_reference(text, &position, &number)) {
+  while (true) {
+    const ReferenceSearch search = next_reference(text, &position, &number);
+    if (search == ReferenceSearch::none) break;
+    if (search == ReferenceSearch::broken) return broken_reference(err);
     if (!enqueue(w, number, err)) return false;
   }
-  append_with_numbers(text, w->new_number, out);
-  return true;
+  return append_with_numbers(text, w->new_number, out, err);
 }
 
 void open_object(Writing* w, std::uint32_t number) {
-  put_xref(w, number, XrefEntry{1, w->out.count, 0});
+  put_xref(w, number, XrefEntry{.type = 1, .field = w->out.count, .index = 0});
   w->out.write(std::to_string(number));
   w->out.write(" 0 obj\n");
 }
@@ -218,7 +228,7 @@ bool write_object_stream(Writing* w, std::uint32_t stream, std::string* err) {
   w->out.write("endstream\nendobj\n");
   for (std::size_t i = 0; i < members.size(); ++i) {
     put_xref(w, first_number + static_cast<std::uint32_t>(i),
-             XrefEntry{2, number, static_cast<std::uint32_t>(i)});
+             XrefEntry{.type = 2, .field = number, .index = static_cast<std::uint32_t>(i)});
   }
   return true;
 }
@@ -254,15 +264,15 @@ bool spooled_data(Writing* w, std::uint32_t index, std::string_view* data, std::
 // Spooled data larger than the window (an attached file's): copied a window at a time, and
 // never held whole.
 bool is_large_spooled(const Writing& w, const PdfObject& object) {
-  return object.stream == StreamSource::spooled &&
-         object.data_index < w.spooled.extents->size() &&
+  return object.stream == StreamSource::spooled && object.data_index < w.spooled.extents->size() &&
          (*w.spooled.extents)[object.data_index].size > READ_WINDOW;
 }
 
 bool copy_large_spooled(Writing* w, const SpoolExtent& extent, std::string* err) {
   std::string piece;
   for (std::uint64_t done = 0; done < extent.size;) {
-    piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(READ_WINDOW, extent.size - done)));
+    piece.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>(READ_WINDOW, extent.size - done)));
     std::string why;
     if (!read_spool_file(*w->spooled.file, extent.offset + done, piece.size(), piece.data(),
                          &why)) {
@@ -292,8 +302,7 @@ bool write_stream(Writing* w, std::uint32_t number, std::string* err) {
   } else if (!large && !spooled_data(w, object.data_index, &data, err)) {
     return false;
   }
-  const std::size_t data_size =
-      large ? (*w->spooled.extents)[object.data_index].size : data.size();
+  const std::size_t data_size = large ? (*w->spooled.extents)[object.data_index].size : data.size();
   std::string dictionary;
   if (!append_renumbered(w, object_text(w->objects, number), &dictionary, err)) return false;
   constexpr std::string_view DICTIONARY_END = " >>";
@@ -320,7 +329,7 @@ bool write_stream(Writing* w, std::uint32_t number, std::string* err) {
 bool write_xref_stream(Writing* w, const PdfTrailer& trailer, std::string* err) {
   const std::uint32_t number = w->next_number++;
   const std::uint64_t offset = w->out.count;
-  put_xref(w, number, XrefEntry{1, offset, 0});
+  put_xref(w, number, XrefEntry{.type = 1, .field = offset, .index = 0});
   std::size_t most_members = 0;
   for (const std::vector<std::uint32_t>& members : w->stream_members) {
     most_members = std::max(most_members, members.size());
@@ -387,7 +396,7 @@ bool write_xref_stream(Writing* w, const PdfTrailer& trailer, std::string* err) 
 bool write_objects(const PdfObjects& objects, const PdfTrailer& trailer,
                    const SpooledStreams& spooled, std::FILE* file, std::string* memory,
                    std::string* err) {
-  Writing w{objects, spooled, Output{}, {}, {}, {}, {}, {}, 1, {}, {}, 0, {}};
+  Writing w{.objects = objects, .spooled = spooled};
   w.out.file = file;
   w.out.memory = memory;
   if (file == nullptr) {
@@ -425,6 +434,8 @@ bool write_pdf_objects(const PdfObjects& objects, const PdfTrailer& trailer,
                        const SpooledStreams& spooled, std::FILE* file, std::string* memory,
                        std::string* err) {
   try {
+    // A change the objects refused leaves them incomplete: nothing is written of them.
+    if (!objects_made(objects, err)) return false;
     return write_objects(objects, trailer, spooled, file, memory, err);
   } catch (const std::exception& e) {
     *err = failure_reason(e);

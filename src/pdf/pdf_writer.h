@@ -42,7 +42,8 @@ struct SpooledStreams {
 // Writes the file to `file` when it is not null, a megabyte at a time (a failed write sets the
 // stream's error flag), or else into *memory. False with the reason in *err when a spooled
 // stream cannot be read back, data cannot be compressed, memory runs out ("not enough
-// memory") or the objects refer to one that does not exist.
+// memory"), the objects refer to one that does not exist, or a change to them failed (their
+// failure's reason).
 bool write_pdf_objects(const PdfObjects& objects, const PdfTrailer& trailer,
                        const SpooledStreams& spooled, std::FILE* file, std::string* memory,
                        std::string* err);

@@ -45,9 +45,9 @@ void make_document(const Shape& shape, TestDocument* doc) {
   PdfObjects& objects = doc->objects;
   const std::uint32_t catalog = add_object(&objects, "");
   const std::uint32_t pages = add_object(&objects, "");
-  const std::uint32_t info = add_object(
-      &objects, "<< /Author (a\\(b\\)) /Subject () /Title " +
-                    QPDFObjectHandle::newUnicodeString("報告").unparse() + " >>");
+  const std::uint32_t info =
+      add_object(&objects, "<< /Author (a\\(b\\)) /Subject () /Title " +
+                               QPDFObjectHandle::newUnicodeString("報告").unparse() + " >>");
   const std::uint32_t held = add_stream(&objects, "<< >>", StreamSource::held, 0);
   for (std::size_t i = 0; i < shape.held_size; ++i) {
     held_stream_data(&objects, held)->push_back(static_cast<char>('a' + random() % 3));
@@ -66,23 +66,23 @@ void make_document(const Shape& shape, TestDocument* doc) {
     const std::uint32_t contents =
         add_stream(&objects, "<< /Filter /FlateDecode >>", StreamSource::spooled,
                    static_cast<std::uint32_t>(page));
-    page_objects.push_back(add_object(
-        &objects, dictionary_text({{"/Type", "/Page"},
-                                   {"/MediaBox", "[ 0 0 841.89 595.276 ]"},
-                                   {"/Parent", reference_text(pages)},
-                                   {"/Resources", reference_text(resources)},
-                                   {"/Contents", reference_text(contents)}})));
+    page_objects.push_back(
+        add_object(&objects, dictionary_text({{"/Type", "/Page"},
+                                              {"/MediaBox", "[ 0 0 841.89 595.276 ]"},
+                                              {"/Parent", reference_text(pages)},
+                                              {"/Resources", reference_text(resources)},
+                                              {"/Contents", reference_text(contents)}})));
   }
   std::string kids;
   for (const std::uint32_t page : page_objects) kids += ' ' + reference_text(page);
-  replace_object_text(&objects, pages,
-                      "<< /Count " + std::to_string(shape.pages) + " /Kids [" + kids +
-                          " ] /Type /Pages >>");
+  replace_object_text(
+      &objects, pages,
+      "<< /Count " + std::to_string(shape.pages) + " /Kids [" + kids + " ] /Type /Pages >>");
   // XMP metadata, which QPDF leaves uncompressed, as readers look for it.
   const std::uint32_t metadata =
       add_stream(&objects, "<< /Subtype /XML /Type /Metadata >>", StreamSource::held_plain, 0);
-  held_stream_data(&objects, metadata)->assign("<?xpacket begin=\"\"?><x:xmpmeta " +
-                                               std::string(shape.held_size, ' ') + "/>");
+  held_stream_data(&objects, metadata)
+      ->assign("<?xpacket begin=\"\"?><x:xmpmeta " + std::string(shape.held_size, ' ') + "/>");
   PdfEntries catalog_entries = {{"/Type", "/Catalog"},
                                 {"/Pages", reference_text(pages)},
                                 {"/Metadata", reference_text(metadata)}};
@@ -93,17 +93,16 @@ void make_document(const Shape& shape, TestDocument* doc) {
     ASSERT_TRUE(deflate_data(&deflater, data, &packed, &why)) << why;
     doc->extents.push_back(SpoolExtent{doc->spool.size, packed.size()});
     ASSERT_TRUE(append_to_spool_file(&doc->spool, packed, &why)) << why;
-    const std::uint32_t file = add_stream(
-        &objects, "<< /Filter /FlateDecode /Type /EmbeddedFile >>", StreamSource::spooled,
-        static_cast<std::uint32_t>(doc->extents.size() - 1));
+    const std::uint32_t file =
+        add_stream(&objects, "<< /Filter /FlateDecode /Type /EmbeddedFile >>",
+                   StreamSource::spooled, static_cast<std::uint32_t>(doc->extents.size() - 1));
     catalog_entries.emplace_back("/AF", "[ " + reference_text(file) + " ]");
   }
   if (shape.outline_items > 0) {
     const std::uint32_t outlines = add_object(&objects, "");
     std::vector<std::uint32_t> items;
     for (int i = 0; i < shape.outline_items; ++i) items.push_back(add_object(&objects, ""));
-    const std::vector<std::string> titles = {"plain", "paren (", "back\\slash", "日本語",
-                                             "tab\t"};
+    const std::vector<std::string> titles = {"plain", "paren (", "back\\slash", "日本語", "tab\t"};
     for (int i = 0; i < shape.outline_items; ++i) {
       PdfEntries entries = {
           {"/Title", QPDFObjectHandle::newUnicodeString(titles[i % titles.size()]).unparse()},
@@ -134,7 +133,8 @@ std::string pdf_syntax(std::string_view text, const PdfObjects& objects) {
   std::vector<std::uint32_t> same(objects.objects.size() + 1);
   for (std::uint32_t number = 0; number < same.size(); ++number) same[number] = number;
   std::string syntax;
-  append_with_numbers(text, same, &syntax);
+  std::string err;
+  EXPECT_TRUE(append_with_numbers(text, same, &syntax, &err)) << err;
   return syntax;
 }
 
@@ -237,8 +237,11 @@ std::vector<std::string> layout_of(const std::string& pdf) {
 TEST(PdfWriter, WritesTheLayoutQpdfWrites) {
   TempFolder folder(FolderRole::working);
   const std::vector<Shape> shapes = {
+      // A table laid out by hand:
+      // clang-format off
       {0, 0, 0}, {1, 0, 10}, {1, 3, 0}, {40, 57, 300}, {96, 0, 5000}, {97, 0, 0}, {150, 140, 70},
       {2, 1, 0, (std::size_t{5} << 20) / 2},
+      // clang-format on
   };
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(std::to_string(shape.pages) + " pages, " + std::to_string(shape.outline_items) +
@@ -254,8 +257,8 @@ TEST(PdfWriter, WritesTheLayoutQpdfWrites) {
     const std::vector<std::string> theirs_layout = layout_of(written_by_qpdf(doc));
     ASSERT_EQ(ours_layout.size(), theirs_layout.size());
     for (std::size_t i = 0; i < ours_layout.size(); ++i) {
-      EXPECT_TRUE(ours_layout[i] == theirs_layout[i])
-          << ours_layout[i].substr(0, 300) << "\n" << theirs_layout[i].substr(0, 300);
+      EXPECT_TRUE(ours_layout[i] == theirs_layout[i]) << ours_layout[i].substr(0, 300) << "\n"
+                                                      << theirs_layout[i].substr(0, 300);
     }
   }
 }
@@ -301,19 +304,29 @@ TEST(PdfWriter, FailuresAreReturnedWithTheirReason) {
       {"a page's content past the spool's end",
        [](TestDocument* doc) { doc->extents[1].offset = doc->spool.size; },
        "cannot read back a page's content: the file ended early"},
-      {"an extent that does not exist",
-       [](TestDocument* doc) { doc->extents.pop_back(); }, "no spooled data for a PDF stream"},
+      {"an extent that does not exist", [](TestDocument* doc) { doc->extents.pop_back(); },
+       "no spooled data for a PDF stream"},
       {"a reference from the catalog",
        [](TestDocument* doc) {
-         replace_object_text(&doc->objects, doc->trailer.root, "<< /Pages \x01" "999\x02 >>");
+         replace_object_text(&doc->objects, doc->trailer.root,
+                             "<< /Pages \x01"
+                             "999\x02 >>");
        },
        "no PDF object 999"},
-      {"a trailer's root that does not exist",
-       [](TestDocument* doc) { doc->trailer.root = 999; }, "no PDF object 999"},
-      {"a stream's dictionary that is an array",
+      {"a trailer's root that does not exist", [](TestDocument* doc) { doc->trailer.root = 999; },
+       "no PDF object 999"},
+      {"a reference that does not end",
        [](TestDocument* doc) {
-         replace_object_text(&doc->objects, HELD_STREAM, "[ ]");
+         replace_object_text(&doc->objects, doc->trailer.root,
+                             "<< /Pages \x01"
+                             "2 >>");
        },
+       "a PDF object's text holds a broken reference"},
+      {"a change the objects refused",
+       [](TestDocument* doc) { replace_object_text(&doc->objects, 999, "<< >>"); },
+       "no PDF object 999"},
+      {"a stream's dictionary that is an array",
+       [](TestDocument* doc) { replace_object_text(&doc->objects, HELD_STREAM, "[ ]"); },
        "a PDF stream's dictionary is not a dictionary"},
       {"an attached file's data past the spool's end",
        [](TestDocument* doc) { doc->extents.back().offset = doc->spool.size; },
@@ -328,8 +341,8 @@ TEST(PdfWriter, FailuresAreReturnedWithTheirReason) {
     std::string err;
     bool written = true;
     EXPECT_NO_THROW(written = write_pdf_objects(doc.objects, doc.trailer,
-                                                SpooledStreams{&doc.spool, &doc.extents},
-                                                nullptr, &out, &err));
+                                                SpooledStreams{&doc.spool, &doc.extents}, nullptr,
+                                                &out, &err));
     EXPECT_FALSE(written);
     EXPECT_EQ(err, c.message);
   }

@@ -22,10 +22,10 @@ namespace {
 // and where its modules begin.
 struct ReportTable {
   const ReportLayout* layout = nullptr;
-  const CellRows* kept_rows = nullptr;     // the rows, when they are kept
-  const RowWalk* source_records = nullptr;  // otherwise the records the rows are made from
-  std::vector<std::uint32_t> line_counts;   // line_counts[k] for row k
-  std::vector<ModuleStart> module_starts;   // in row order
+  const CellRows* kept_rows = nullptr;       // the rows, when they are kept
+  const RowWalk* source_records = nullptr;   // otherwise the records the rows are made from
+  std::vector<std::uint32_t> line_counts{};  // line_counts[k] for row k
+  std::vector<ModuleStart> module_starts{};  // in row order
 };
 
 // Where the next row of a table is read from.
@@ -64,7 +64,8 @@ void count_lines(ReportTable* table) {
 
 ReportTable kept_table(const ReportLayout& layout, const CellRows& rows,
                        std::vector<ModuleStart> module_starts) {
-  ReportTable table{&layout, &rows, nullptr, {}, std::move(module_starts)};
+  ReportTable table{
+      .layout = &layout, .kept_rows = &rows, .module_starts = std::move(module_starts)};
   table.line_counts.reserve(row_count(rows));
   count_lines(&table);
   return table;
@@ -76,8 +77,9 @@ ReportTable summary_table(ReportKind kind, const ExportSummary& summary) {
     return kept_table(layout_of(kind), summary.summary_rows,
                       summary_module_starts(kind, summary.walk));
   }
-  ReportTable table{&layout_of(kind), nullptr, &summary.walk, {},
-                    summary_module_starts(kind, summary.walk)};
+  ReportTable table{.layout = &layout_of(kind),
+                    .source_records = &summary.walk,
+                    .module_starts = summary_module_starts(kind, summary.walk)};
   table.line_counts.reserve(source_row_count(summary.walk));
   count_lines(&table);
   return table;
@@ -87,7 +89,8 @@ ReportTable summary_table(ReportKind kind, const ExportSummary& summary) {
 // outline entry at its first page, with an entry for each module at the page of its first row.
 bool draw_pages(ReportDocument* doc, const ReportTable& table, const PageHeading& heading,
                 PageBuffers* buffers, std::vector<OutlineEntry>* outline, std::string* err) {
-  OutlineEntry entry{std::string(table.layout->title), doc->page_objects.size(), {}};
+  OutlineEntry entry{
+      .title = std::string(table.layout->title), .page = doc->page_objects.size(), .children = {}};
   std::size_t next_start = 0;
   std::size_t next_row = 0;
   PageRows page;
@@ -106,8 +109,7 @@ bool draw_pages(ReportDocument* doc, const ReportTable& table, const PageHeading
       read_table_row(table, &reading, &page_rows);
     }
     if (!compose_page(doc, *table.layout, heading, page_rows,
-                      line_counts.subspan(page.first, page.last - page.first + 1), buffers,
-                      err)) {
+                      line_counts.subspan(page.first, page.last - page.first + 1), buffers, err)) {
       return false;
     }
   }
@@ -139,8 +141,8 @@ bool draw_report_pages(ReportDocument* doc, ReportKind kind, const PageHeading& 
     if (const std::optional<std::size_t> row = row_beyond_page(table->line_counts)) {
       CellRows tallest;
       read_row_alone(*table, *row, &tallest);
-      *err = row_beyond_page_error(*table->layout, row_cells(tallest, 0),
-                                   table->line_counts[*row], export_name);
+      *err = row_beyond_page_error(*table->layout, row_cells(tallest, 0), table->line_counts[*row],
+                                   export_name);
       return false;
     }
   }

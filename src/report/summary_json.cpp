@@ -26,9 +26,8 @@ struct JsonWriter {
 void flush_block(JsonWriter* writer) {
   if (writer->output.file == nullptr) {
     writer->output.memory->append(writer->block);
-  } else if (!writer->block.empty() &&
-             std::fwrite(writer->block.data(), 1, writer->block.size(), writer->output.file) !=
-                 writer->block.size()) {
+  } else if (!writer->block.empty() && std::fwrite(writer->block.data(), 1, writer->block.size(),
+                                                   writer->output.file) != writer->block.size()) {
     writer->failed = true;
   }
   writer->block.clear();
@@ -227,7 +226,7 @@ std::string json_value(const CellValue& cell) {
 
 bool write_summary_json(const ReportProvenance& provenance, std::string_view report_file_name,
                         ReportKind kind, const ExportSummary& summary, JsonOutput output) {
-  JsonWriter writer{output, {}, false};
+  JsonWriter writer{.output = output, .block = {}, .failed = false};
   writer.block.reserve(WRITE_BLOCK + WRITE_BLOCK / 4);
   write_text(&writer, "{\n  \"format\": \"covreport summary\",\n  \"version\": ");
   write_text(&writer, std::to_string(SUMMARY_JSON_VERSION));

@@ -16,11 +16,20 @@ struct FigureNames {
 };
 
 FigureNames names_of(CoverageFigure figure) {
-  return figure == CoverageFigure::c0
-             ? FigureNames{"C0", "--fail-under-c0", "effective test points",
-                           "passed test points", 1, 0}
-             : FigureNames{"C1", "--fail-under-c1", "branch routes", "passed branch routes", 3,
-                           2};
+  if (figure == CoverageFigure::c0) {
+    return {.name = "C0",
+            .option = "--fail-under-c0",
+            .total = "effective test points",
+            .passed_name = "passed test points",
+            .passed = 1,
+            .of = 0};
+  }
+  return {.name = "C1",
+          .option = "--fail-under-c1",
+          .total = "branch routes",
+          .passed_name = "passed branch routes",
+          .passed = 3,
+          .of = 2};
 }
 
 __int128 power_of_ten(int exponent) {
@@ -58,7 +67,7 @@ bool parse_threshold(std::string_view text, CoverageThreshold* threshold) {
   for (const char c : fraction) value = value * 10 + (c - '0');
   const int decimals = static_cast<int>(fraction.size());
   if (value > HUNDRED_PERCENT * static_cast<std::int64_t>(power_of_ten(decimals))) return false;
-  *threshold = CoverageThreshold{std::string(text), value, decimals};
+  *threshold = CoverageThreshold{.text = std::string(text), .digits = value, .decimals = decimals};
   return true;
 }
 

@@ -5,8 +5,6 @@
 // The replacement reaches every allocation of the process, so this test is a binary of its own.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <sstream>
 #include <string>
 
@@ -14,38 +12,11 @@
 #include "os/thread.h"
 #include "run/command_line.h"
 #include "run/report_pipeline.h"
+#include "support/failing_allocation.h"
 #include "support/temp_folder.h"
 
-namespace {
-
-// Allocations of this thread left before one fails; negative: none fails. The detector's thread
-// is left alone, as the run already falls back when it fails.
-thread_local long allocations_before_failure = -1;
-// Allocations of this thread so far.
-thread_local long allocations_made = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (allocations_before_failure == 0) {
-    allocations_before_failure = -1;
-    throw std::bad_alloc();
-  }
-  if (allocations_before_failure > 0) --allocations_before_failure;
-  ++allocations_made;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-
-// Both allocate with malloc, so both free with free; GCC cannot see that through the
-// replacement and warns.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-
+// The detector's thread is left alone by the failing allocation, as the run already falls back
+// when it fails.
 namespace {
 
 struct Outcome {

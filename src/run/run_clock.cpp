@@ -31,7 +31,7 @@ RunDates jst_dates(std::chrono::sys_seconds now) {
                 minute, second);
   std::snprintf(xmp, sizeof xmp, "%04d-%02u-%02uT%02u:%02u:%02u+09:00", year, month, day, hour,
                 minute, second);
-  return {d, ymd, pdf, xmp};
+  return {.file_name_date = d, .page_date = ymd, .pdf_date = pdf, .xmp_date = xmp};
 }
 
 bool instant_from_source_date_epoch(std::string_view value, std::chrono::sys_seconds* instant,

@@ -89,11 +89,15 @@ static std::array<CellValue, 6> total_cells(const CountTotals& totals) {
   const bool points_absent = !totals[EFFECTIVE_TP].present && !totals[PASSED_TP].present;
   if (points_absent && branches_absent) return {x_mark, x_mark, x_mark, x_mark, c0, c1};
   if (branches_absent) {
-    return {total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]), x_mark, x_mark, c0,
-            c1};
+    return {
+        total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]), x_mark, x_mark, c0, c1};
   }
-  return {total_cell(totals[EFFECTIVE_TP]), total_cell(totals[PASSED_TP]),
-          total_cell(totals[BRANCH_ROUTES]), total_cell(totals[PASSED_BRANCH_ROUTES]), c0, c1};
+  return {total_cell(totals[EFFECTIVE_TP]),
+          total_cell(totals[PASSED_TP]),
+          total_cell(totals[BRANCH_ROUTES]),
+          total_cell(totals[PASSED_BRANCH_ROUTES]),
+          c0,
+          c1};
 }
 
 bool add_module_rows(const ModuleTable& table, ModuleTableKind table_kind, CellRows* rows,
@@ -204,7 +208,7 @@ bool append_source_row(const RowWalk& walk, SourceRowCursor* cursor, CellRows* r
     const ModuleTable& table = named ? walk.named_modules : walk.unnamed_modules;
     if (cursor->module == table.entries.size()) {
       if (!named) return false;
-      *cursor = SourceRowCursor{ModuleTableKind::unnamed, 0, 0};
+      *cursor = SourceRowCursor{.table_kind = ModuleTableKind::unnamed, .module = 0, .source = 0};
       continue;
     }
     const auto& [module_key, sources] = table.entries[cursor->module];
