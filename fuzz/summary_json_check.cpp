@@ -227,7 +227,9 @@ void require_sound_summary_json(const std::string& json, const SummaryExpectatio
   require_string(doc["created"], expected.created, "created");
 
   const Json& report = doc["report"];
-  require_members(report, {"file_name", "kind", "analysis"}, "report");
+  require_members(report, {"file_name", "kind", "analysis", "fonts", "conformance"}, "report");
+  fuzz_require(report["fonts"].is_null() && report["conformance"].is_null(),
+               "report.fonts and report.conformance: a report in the named font states none");
   require_string(report["file_name"], expected.report_file_name, "report.file_name");
   require_string(report["kind"], info_of(expected, "/ReportKind"), "report.kind");
   require_string(report["analysis"], info_of(expected, "/AnalysisKind"), "report.analysis");

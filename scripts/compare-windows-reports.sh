@@ -7,7 +7,7 @@
 # (the time the script starts, unless it is set), as a report names the second it was made.
 # Then the Linux report of the sample is made again under Wine from its kept export with
 # --export, and last both builds make reports with --attach-export and --json, whose JSON
-# files are compared too. Exits non-zero if anything differs.
+# files are compared too, and with --embed-font as well. Exits non-zero if anything differs.
 #
 # usage: scripts/compare-windows-reports.sh [LINUX_BUILD [WINDOWS_BUILD]]
 #        (defaults build-release and build-windows, both built here when not given)
@@ -117,20 +117,27 @@ mkdir -p "$kept_case/windows"
 compare_runs "sample_export.csv, made again with --export under Wine" s "$kept_case"
 
 # With --attach-export and --json, from the export file itself (an attachment records the
-# file's modification time, which a copy would not keep): the same report and the same JSON.
+# file's modification time, which a copy would not keep): the same report and the same JSON;
+# and the same again with the text drawn in the embedded fonts, the Windows build reading the
+# copies beside it and Linux Debian's files.
 option_runs=0
-for export_file in "$root/examples/sample/sample_export.csv" "$work/utf16be-unmarked.csv"; do
-  for kind in s m; do
-    option_runs=$((option_runs + 1))
-    case_folder="$work/options-$(basename "$export_file" .csv)-$kind"
-    mkdir -p "$case_folder/linux" "$case_folder/windows"
-    (cd "$case_folder/linux" && "$linux_build/covreport" --attach-export --json summary.json \
-      --export "$export_file" 2 "$kind" 'C:\work\engine\engine.zlcprj' >printed.txt 2>&1) || true
-    (cd "$case_folder/windows" && "$wine64" "$windows_build/covreport.exe" --attach-export \
-      --json summary.json --export "$(windows_path "$export_file")" 2 "$kind" \
-      'C:\work\engine\engine.zlcprj' >printed.txt 2>&1) || true
-    compare_runs "$(basename "$export_file"), --attach-export --json" "$kind" "$case_folder" \
-      summary.json printed.txt
+for fonts in "" --embed-font; do
+  for export_file in "$root/examples/sample/sample_export.csv" "$work/utf16be-unmarked.csv"; do
+    for kind in s m; do
+      option_runs=$((option_runs + 1))
+      case_folder="$work/options${fonts}-$(basename "$export_file" .csv)-$kind"
+      mkdir -p "$case_folder/linux" "$case_folder/windows"
+      # shellcheck disable=SC2086 # $fonts is one option or none
+      (cd "$case_folder/linux" && "$linux_build/covreport" $fonts --attach-export --json \
+        summary.json --export "$export_file" 2 "$kind" 'C:\work\engine\engine.zlcprj' \
+        >printed.txt 2>&1) || true
+      # shellcheck disable=SC2086
+      (cd "$case_folder/windows" && "$wine64" "$windows_build/covreport.exe" $fonts \
+        --attach-export --json summary.json --export "$(windows_path "$export_file")" 2 \
+        "$kind" 'C:\work\engine\engine.zlcprj' >printed.txt 2>&1) || true
+      compare_runs "$(basename "$export_file"), $fonts --attach-export --json" "$kind" \
+        "$case_folder" summary.json printed.txt
+    done
   done
 done
 

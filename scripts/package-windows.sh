@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Windows release archive dist/covreport-VERSION-windows-x64.zip: covreport.exe
-# (cross-built by scripts/build-windows.sh, stripped), the guides for Windows users in English
-# and Japanese, the changelog, and the licence texts of every library linked into it, taken from
-# Debian's copyright files of the same source versions. The archive is the same byte for byte
+# (cross-built by scripts/build-windows.sh, stripped), the bundled fonts in fonts/, the guides
+# for Windows users in English and Japanese, the changelog, and the licence texts of every
+# library linked into it and of the fonts, taken from Debian's copyright files of the same
+# source versions. The archive is the same byte for byte
 # for the same executable.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,8 +42,19 @@ fi
 { printf '\xef\xbb\xbf'; sed 's/$/\r/' packaging/windows/README.ja.txt; } \
   > "$staging/$name/README.ja.txt"
 
-# Each library linked in, and the Debian package whose copyright file covers its source.
+# The bundled fonts --embed-font draws with (src/run/font_files.h), beside the executable as
+# it looks for them; the same files as Debian's, so that a report is the same on both systems.
+mkdir -p "$staging/$name/fonts"
+for font in NotoSansCJK-Regular.ttc NotoSans-Regular.ttf NotoSansThai-Regular.ttf; do
+  cp build-windows/fonts/$font "$staging/$name/fonts/$font"
+done
+
+# Each library linked in and each font shipped, and the Debian package whose copyright file
+# covers its source.
 licences=(
+  "fonts-noto-cjk:fonts-noto-cjk"
+  "fonts-noto-core:fonts-noto-core"
+  "harfbuzz:libharfbuzz0b"
   "uchardet:libuchardet0"
   "libdeflate:libdeflate0"
   "zlib:libz-mingw-w64"

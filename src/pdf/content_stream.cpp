@@ -68,9 +68,9 @@ void set_font(ReportDocument* doc, double size) { doc->font_size = size; }
 
 namespace {
 
-void append_string(ReportDocument* doc, double x, double y, std::string_view utf8) {
+// The named font: "BT /F1 size Tf 1 0 0 1 x y Tm <codes> Tj ET".
+bool append_named_font_string(ReportDocument* doc, double x, double y, std::string_view utf8) {
   std::string& out = doc->content;
-  const std::size_t line_start = out.size();
   out += "BT ";
   out += FONT_RESOURCE;
   out += ' ';
@@ -80,11 +80,33 @@ void append_string(ReportDocument* doc, double x, double y, std::string_view utf
   out += ' ';
   append_number(&out, y);
   out += " Tm ";
+  const bool marked = append_hex_text(utf8, &out, &doc->drawn_codes);
+  out += " Tj ET";
+  return marked;
+}
+
+// Embedded faces: "BT 1 0 0 1 x y Tm /Fn size Tf <codes> Tj ... ET", a face set for each run.
+bool append_embedded_font_string(ReportDocument* doc, double x, double y, std::string_view utf8) {
+  std::string& out = doc->content;
+  out += "BT 1 0 0 1 ";
+  append_number(&out, x);
+  out += ' ';
+  append_number(&out, y);
+  out += " Tm ";
+  EmbeddedTextState state;
+  const bool marked = append_embedded_text(&doc->fonts, &state, doc->font_size, utf8, &out);
+  out += " ET";
+  return marked;
+}
+
+void append_string(ReportDocument* doc, double x, double y, std::string_view utf8) {
+  std::string& out = doc->content;
+  const std::size_t line_start = out.size();
   // A character the font cannot show is drawn as the mark; the real text goes in a span begun
   // before the text object, as its /ActualText.
-  const bool marked = append_hex_text(utf8, &out, &doc->drawn_codes);
+  const bool marked = doc->fonts.list == nullptr ? append_named_font_string(doc, x, y, utf8)
+                                                 : append_embedded_font_string(doc, x, y, utf8);
   if (marked) begin_actual_text(utf8, line_start, &out);
-  out += " Tj ET";
   if (marked) out += " EMC";
   out += '\n';
 }

@@ -61,10 +61,28 @@ std::string catalog_text(const ReportDocument& doc) {
   return dictionary_text(std::move(entries));
 }
 
+// The shared resources naming the fonts of `fonts`, a /Font dictionary's text.
+std::string resources_text_of(std::string fonts) {
+  return dictionary_text({{"/Font", std::move(fonts)}, {"/ProcSet", "[ /PDF /Text ]"}});
+}
+
 std::string resources_text(std::uint32_t font) {
   std::string fonts = "<< >>";
   if (font != 0) fonts = dictionary_text({{FONT_RESOURCE, reference_text(font)}});
-  return dictionary_text({{"/Font", fonts}, {"/ProcSet", "[ /PDF /Text ]"}});
+  return resources_text_of(std::move(fonts));
+}
+
+// With embedded fonts, their objects and the resources naming them, made once every page is
+// drawn and each face's glyphs are known; false with the message naming the font otherwise.
+bool add_embedded_fonts(ReportDocument* doc, std::string* err) {
+  if (doc->fonts.list == nullptr) return true;
+  std::string fonts;
+  if (!add_embedded_font_objects(doc->fonts, &doc->objects, &fonts, err)) return false;
+  if (replace_object_text(&doc->objects, doc->resources, resources_text_of(std::move(fonts)))) {
+    return true;
+  }
+  *err = doc->objects.failure;
+  return false;
 }
 
 // Writes the document through an open stream, or into *memory when `file` is null; false
@@ -73,6 +91,7 @@ std::string resources_text(std::uint32_t font) {
 // page, and the catalog names the outline: all three are made last.
 bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string* err) {
   try {
+    if (!add_embedded_fonts(doc, err)) return false;
     // A failure here is the objects' own, which the writer gives as its reason.
     if (write_page_tree(&doc->objects, &doc->page_tree, doc->page_objects) &&
         replace_object_text(&doc->objects, doc->catalog, catalog_text(*doc)) &&
@@ -170,7 +189,22 @@ bool set_document_metadata(ReportDocument* doc, std::string_view xmp, std::strin
   }
 }
 
+bool set_document_fonts(ReportDocument* doc, std::shared_ptr<const FontList> list,
+                        std::string* err) {
+  try {
+    doc->fonts = DocumentFonts{};
+    doc->fonts.list = std::move(list);
+    if (doc->fonts.list != nullptr) doc->fonts.uses.resize(doc->fonts.list->faces.size());
+    return true;
+  } catch (const std::exception& e) {
+    *err = report_failure(doc->file_name, FONT_FAILURE, failure_reason(e));
+    return false;
+  }
+}
+
 bool register_font(ReportDocument* doc, std::string* err) {
+  // Embedded faces are added once the pages are drawn (write_pdf()).
+  if (doc->fonts.list != nullptr) return true;
   try {
     PdfObjects& objects = doc->objects;
     const std::uint32_t descriptor = add_object(&objects, FONT_DESCRIPTOR);

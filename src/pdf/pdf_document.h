@@ -17,6 +17,7 @@
 
 #include "os/atomic_file.h"
 #include "os/spool_file.h"
+#include "pdf/document_fonts.h"
 #include "pdf/font_glyphs.h"
 #include "pdf/page_tree.h"
 #include "pdf/pdf_objects.h"
@@ -51,6 +52,8 @@ struct ReportDocument {
   std::vector<std::uint32_t> page_objects;  // by page ended, from 0
   std::string page_box;                     // the MediaBox as text
   DrawnCodes drawn_codes;                   // every code drawn so far, which that map lists
+  // The embedded fonts the text is drawn with instead of the named one, where set.
+  DocumentFonts fonts;
   double font_size = 0;                     // of draw_string; 0 until set_font
   std::string content;                      // the content stream of the page being drawn
   // Why a line of the page being drawn could not be drawn ("not enough memory"), null while
@@ -89,6 +92,12 @@ bool set_document_information(ReportDocument* doc, const std::vector<InfoEntry>&
 // Gives the catalog an XMP metadata stream holding `xmp`, written uncompressed as readers look
 // for it. Returns false with a message when memory runs out.
 bool set_document_metadata(ReportDocument* doc, std::string_view xmp, std::string* err);
+
+// Has the document's text drawn with the embedded faces of `list` instead of the named font
+// (null: the named font). Their objects are added when the document is written. Returns false
+// with a message when memory runs out.
+bool set_document_fonts(ReportDocument* doc, std::shared_ptr<const FontList> list,
+                        std::string* err);
 
 // Adds the font HeiseiKakuGo-W5 (not embedded, UniJIS-UCS2-H, with its widths and a ToUnicode
 // map of the codes drawn, filled in when the document is written) to the shared resources.

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "export/cell_value.h"
+#include "pdf/document_fonts.h"
 #include "report/report_layout.h"
 
 // How the lines of a name are cut in one column.
 struct LineLimits {
   std::uint32_t chars = 1;     // the most characters on a line
   std::int64_t width_units = 0;  // the widest a line may be, in thousandths of the font size
+  const DocumentFonts* fonts = nullptr;  // whose widths measure the line; the named font's when null
 };
 
 // Characters per line of a column `width_mm` wide: the width over 2.5 mm, fraction dropped,
@@ -27,7 +29,8 @@ std::uint32_t chars_per_line(int width_mm);
 
 // The limits of a column `width_mm` wide whose text is `font_size` points: chars_per_line()
 // characters, and the column's width less its two paddings.
-LineLimits line_limits(int width_mm, double font_size);
+// Characters are measured in `fonts` (the named font where null).
+LineLimits line_limits(int width_mm, double font_size, const DocumentFonts* fonts = nullptr);
 
 // Lines a cell needs within the limits: for text, the number of lines it is cut into (0 for
 // empty text); 1 for any other kind of cell.
@@ -39,9 +42,10 @@ std::string wrap_text(std::string_view text, const LineLimits& limits);
 
 // The lines a row of the layout's table needs: the most that any of its name cells needs, and
 // at least one where the layout says so.
-std::uint32_t row_line_count(const ReportLayout& layout, std::span<const CellValue> row);
+std::uint32_t row_line_count(const ReportLayout& layout, std::span<const CellValue> row,
+                             const DocumentFonts* fonts = nullptr);
 
 // The row as printed: each name cell that needs more than one line wrapped (its text kept in
 // `store`), every other cell as it is.
 void wrap_row(const ReportLayout& layout, std::span<const CellValue> row, TextStore* store,
-              std::vector<CellValue>* wrapped);
+              std::vector<CellValue>* wrapped, const DocumentFonts* fonts = nullptr);

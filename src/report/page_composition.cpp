@@ -43,7 +43,7 @@ bool compose_page(ReportDocument* doc, const ReportLayout& layout, const PageHea
   std::uint32_t lines = 0;
   for (std::size_t row = 0; row < rows; ++row) {
     std::vector<CellValue>& wrapped = buffers->wrapped[row];
-    wrap_row(layout, row_cells(page_rows, row), &buffers->store, &wrapped);
+    wrap_row(layout, row_cells(page_rows, row), &buffers->store, &wrapped, &doc->fonts);
     buffers->rows.push_back(&wrapped);
     buffers->row_heights.push_back(mm(data_height_mm(line_counts[row])));
     lines += line_counts[row];

@@ -26,6 +26,7 @@ struct ReportTable {
   const RowWalk* source_records = nullptr;   // otherwise the records the rows are made from
   std::vector<std::uint32_t> line_counts{};  // line_counts[k] for row k
   std::vector<ModuleStart> module_starts{};  // in row order
+  const DocumentFonts* fonts = nullptr;      // whose widths cut the names into lines
 };
 
 // Where the next row of a table is read from.
@@ -57,29 +58,33 @@ void count_lines(ReportTable* table) {
   RowReading reading;
   CellRows row;
   while (read_table_row(*table, &reading, &row)) {
-    table->line_counts.push_back(row_line_count(*table->layout, row_cells(row, 0)));
+    table->line_counts.push_back(row_line_count(*table->layout, row_cells(row, 0), table->fonts));
     row.cells.clear();
   }
 }
 
 ReportTable kept_table(const ReportLayout& layout, const CellRows& rows,
-                       std::vector<ModuleStart> module_starts) {
-  ReportTable table{
-      .layout = &layout, .kept_rows = &rows, .module_starts = std::move(module_starts)};
+                       std::vector<ModuleStart> module_starts, const DocumentFonts* fonts) {
+  ReportTable table{.layout = &layout,
+                    .kept_rows = &rows,
+                    .module_starts = std::move(module_starts),
+                    .fonts = fonts};
   table.line_counts.reserve(row_count(rows));
   count_lines(&table);
   return table;
 }
 
 // The summary table of `kind`: a source report's rows are made from the records.
-ReportTable summary_table(ReportKind kind, const ExportSummary& summary) {
+ReportTable summary_table(ReportKind kind, const ExportSummary& summary,
+                          const DocumentFonts* fonts) {
   if (kind != ReportKind::source) {
     return kept_table(layout_of(kind), summary.summary_rows,
-                      summary_module_starts(kind, summary.walk));
+                      summary_module_starts(kind, summary.walk), fonts);
   }
   ReportTable table{.layout = &layout_of(kind),
                     .source_records = &summary.walk,
-                    .module_starts = summary_module_starts(kind, summary.walk)};
+                    .module_starts = summary_module_starts(kind, summary.walk),
+                    .fonts = fonts};
   table.line_counts.reserve(source_row_count(summary.walk));
   count_lines(&table);
   return table;
@@ -132,17 +137,17 @@ bool draw_report_pages(ReportDocument* doc, ReportKind kind, const PageHeading& 
                        const ExportSummary& summary, std::string_view export_name,
                        std::vector<OutlineEntry>* outline, std::string* err) {
   if (!register_font(doc, err)) return false;
-  const ReportTable summary_section = summary_table(kind, summary);
+  const ReportTable summary_section = summary_table(kind, summary, &doc->fonts);
   const ReportTable exclusion_section =
       kept_table(exclusion_layout(), summary.walk.exclusion_rows,
-                 exclusion_module_starts(summary.walk.exclusion_rows));
+                 exclusion_module_starts(summary.walk.exclusion_rows), &doc->fonts);
   // A row so tall that its figures would fall below the page: no report then.
   for (const ReportTable* table : {&summary_section, &exclusion_section}) {
     if (const std::optional<std::size_t> row = row_beyond_page(table->line_counts)) {
       CellRows tallest;
       read_row_alone(*table, *row, &tallest);
       *err = row_beyond_page_error(*table->layout, row_cells(tallest, 0), table->line_counts[*row],
-                                   export_name);
+                                   export_name, table->fonts);
       return false;
     }
   }

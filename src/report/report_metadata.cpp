@@ -2,8 +2,19 @@
 
 #include "pdf/xmp_packet.h"
 
+std::string fonts_text(const std::vector<FontProvenance>& fonts) {
+  std::string text;
+  for (const FontProvenance& font : fonts) {
+    if (!text.empty()) text += "; ";
+    text += font.family + " (" + font.file_name;
+    if (font.face != 0) text += "#" + std::to_string(font.face);
+    text += ", SHA-256 " + font.sha256 + ")";
+  }
+  return text;
+}
+
 std::vector<ProvenanceFact> provenance_facts(const ReportProvenance& p) {
-  return {
+  std::vector<ProvenanceFact> facts = {
       {"/ExportFileName", "ExportFileName", p.export_file_name},
       {"/ExportFileSizeBytes", "ExportFileSizeBytes", p.export_size},
       {"/ExportFileSHA256", "ExportFileSHA256", p.export_sha256},
@@ -18,6 +29,9 @@ std::vector<ProvenanceFact> provenance_facts(const ReportProvenance& p) {
       {"/TotalStatementCoverageC0", "TotalStatementCoverageC0", p.c0},
       {"/TotalBranchCoverageC1", "TotalBranchCoverageC1", p.c1},
   };
+  if (!p.fonts.empty()) facts.push_back({"/EmbeddedFonts", "EmbeddedFonts", fonts_text(p.fonts)});
+  if (!p.conformance.empty()) facts.push_back({"/Conformance", "Conformance", p.conformance});
+  return facts;
 }
 
 std::string xmp_packet(const ReportProvenance& provenance) {

@@ -9,6 +9,15 @@
 
 #include "pdf/pdf_document.h"
 
+// An embedded font as the provenance names it: enough to find the same file again and make
+// the same bytes with it.
+struct FontProvenance {
+  std::string family;
+  std::string file_name;  // without its folders
+  unsigned face = 0;      // within a collection
+  std::string sha256;     // of the whole file, lower-case hexadecimal
+};
+
 struct ReportProvenance {
   std::string producer;       // "covreport 1.0.0": /Producer, xmp:CreatorTool, pdf:Producer
   std::string pdf_date;       // "D:20261216220857+09'00'": /CreationDate
@@ -28,6 +37,11 @@ struct ReportProvenance {
   std::string passed_branch_routes;
   std::string c0;
   std::string c1;
+  // How the report was drawn, where it was not drawn in the named font: the embedded fonts in
+  // drawing order, and the conformance asked for ("PDF/A-3b"); empty otherwise, and then not
+  // stated in the document at all.
+  std::vector<FontProvenance> fonts{};
+  std::string conformance{};
 };
 
 // One fact of the provenance under both its names.
@@ -40,6 +54,10 @@ struct ProvenanceFact {
 // covreport's own XMP namespace and the prefix it is written with.
 inline constexpr std::string_view XMP_NAMESPACE = "http://covreport.invalid/ns/provenance/1.0/";
 inline constexpr std::string_view XMP_PREFIX = "covreport";
+
+// The fonts as one text: "FAMILY (FILE, SHA-256 HEX)" each, FILE followed by "#N" for a face
+// N other than the first, joined by "; ".
+std::string fonts_text(const std::vector<FontProvenance>& fonts);
 
 // The facts of covreport's own keys, in the order docs/provenance-and-json.md lists them.
 std::vector<ProvenanceFact> provenance_facts(const ReportProvenance& provenance);

@@ -25,7 +25,8 @@ std::optional<std::size_t> row_beyond_page(const std::vector<std::uint32_t>& lin
 }
 
 std::string row_beyond_page_error(const ReportLayout& layout, std::span<const CellValue> row,
-                                  std::uint32_t lines, std::string_view export_name) {
+                                  std::uint32_t lines, std::string_view export_name,
+                                  const DocumentFonts* fonts) {
   // The row is as tall as its tallest name: that name is the one to shorten.
   std::size_t tallest = 0;
   std::uint32_t most_lines = 0;
@@ -33,7 +34,7 @@ std::string row_beyond_page_error(const ReportLayout& layout, std::span<const Ce
       std::min({layout.name_columns, row.size(), std::size(NAME_COLUMN_NAMES)});
   for (std::size_t column = 0; column < names; ++column) {
     const std::uint32_t column_lines = cell_line_count(
-        row[column], line_limits(layout.column_widths_mm[column], layout.table_font_size));
+        row[column], line_limits(layout.column_widths_mm[column], layout.table_font_size, fonts));
     if (column_lines > most_lines) {
       most_lines = column_lines;
       tallest = column;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "export/cell_value.h"
+#include "pdf/document_fonts.h"
 #include "report/report_layout.h"
 
 // The most lines one data row may have. A table's top stays where it is and its bottom goes
@@ -29,4 +30,5 @@ std::optional<std::size_t> row_beyond_page(const std::vector<std::uint32_t>& lin
 // of the row's tallest name (module, source or function), the name's length in characters and
 // its first characters, by which it is found in the export.
 std::string row_beyond_page_error(const ReportLayout& layout, std::span<const CellValue> row,
-                                  std::uint32_t lines, std::string_view export_name);
+                                  std::uint32_t lines, std::string_view export_name,
+                                  const DocumentFonts* fonts = nullptr);

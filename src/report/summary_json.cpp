@@ -224,6 +224,25 @@ std::string json_value(const CellValue& cell) {
   return "null";
 }
 
+namespace {
+
+// The embedded fonts, each with its family, file name, face and SHA-256; null for the named
+// font.
+std::string fonts_json(const std::vector<FontProvenance>& fonts) {
+  if (fonts.empty()) return "null";
+  std::string json = "[";
+  for (const FontProvenance& font : fonts) {
+    if (json.size() > 1) json += ", ";
+    json += "{\"family\": " + json_string(font.family) +
+            ", \"file_name\": " + json_string(font.file_name) +
+            ", \"face\": " + std::to_string(font.face) + ", \"sha256\": " + json_string(font.sha256) +
+            "}";
+  }
+  return json + "]";
+}
+
+}  // namespace
+
 bool write_summary_json(const ReportProvenance& provenance, std::string_view report_file_name,
                         ReportKind kind, const ExportSummary& summary, JsonOutput output) {
   JsonWriter writer{.output = output, .block = {}, .failed = false};
@@ -238,6 +257,9 @@ bool write_summary_json(const ReportProvenance& provenance, std::string_view rep
   write_member(&writer, true, "file_name", json_string(report_file_name));
   write_member(&writer, false, "kind", json_string(provenance.report_kind));
   write_member(&writer, false, "analysis", json_string(provenance.analysis));
+  write_member(&writer, false, "fonts", fonts_json(provenance.fonts));
+  write_member(&writer, false, "conformance",
+               provenance.conformance.empty() ? "null" : json_string(provenance.conformance));
   write_text(&writer, "},\n  \"export\": {");
   write_member(&writer, true, "file_name", json_string(provenance.export_file_name));
   write_member(&writer, false, "size_bytes", count_fact(provenance.export_size));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pdf/content_stream.h"
+#include "pdf/document_fonts.h"
 #include "pdf/font_glyphs.h"
 
 namespace {
@@ -105,35 +106,59 @@ std::string_view cell_display(const CellValue& cell, std::string* scratch) {
   return *scratch;
 }
 
-void draw_cell_text(std::string* out, DrawnCodes* drawn, std::string_view text,
-                    const CellStyle& style, double left, double right, double top, double bottom,
-                    double* current_size) {
-  if (text.empty() || style.font_size <= 0) return;
+// Where a table's text is drawn, and what its text object has set so far: the named font's
+// size, or the embedded fonts' face and size.
+struct TableText {
+  std::string* out = nullptr;
+  DocumentFonts* fonts = nullptr;
+  DrawnCodes* drawn = nullptr;  // the named font's codes
+  double current_size = 0;
+  EmbeddedTextState embedded{};
+};
+
+// Shows one line at (x, baseline) and notes its codes; true when the line needs its
+// /ActualText.
+bool show_line(TableText* text, std::string_view line, double size) {
+  if (text->fonts->list == nullptr) {
+    const bool marked = append_hex_text(line, text->out, text->drawn);
+    *text->out += " Tj";
+    return marked;
+  }
+  return append_embedded_text(text->fonts, &text->embedded, size, line, text->out);
+}
+
+void draw_cell_text(TableText* text, std::string_view cell, const CellStyle& style, double left,
+                    double right, double top, double bottom) {
+  if (cell.empty() || style.font_size <= 0) return;
+  std::string* const out = text->out;
   const double size = style.font_size;
   const double leading = LEADING_FACTOR * size;
-  const std::size_t line_count = std::count(text.begin(), text.end(), '\n') + 1;
+  const std::size_t line_count = std::count(cell.begin(), cell.end(), '\n') + 1;
   const double block_height = static_cast<double>(line_count) * leading;
   // The block sits on the bottom padding, or with MIDDLE is centred between the paddings; its
   // first baseline lies one font size below the block's top.
   const double block_top = style.valign_middle ? (top + bottom) / 2 + block_height / 2
                                                : bottom + CELL_PADDING_Y + block_height;
-  if (size != *current_size) {
+  // The named font is set once for every line of that size; embedded faces as each line
+  // needs them.
+  if (text->fonts->list == nullptr && size != text->current_size) {
     *out += FONT_RESOURCE;
     *out += ' ';
     append_number(out, size);
     *out += " Tf\n";
-    *current_size = size;
+    text->current_size = size;
   }
   double baseline = block_top - size;
   std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
+  while (start <= cell.size()) {
+    std::size_t end = cell.find('\n', start);
+    if (end == std::string_view::npos) end = cell.size();
+    const std::string_view line = cell.substr(start, end - start);
     if (!line.empty()) {
       double x = left + CELL_PADDING_X;
       if (style.align_right) {
-        x = right - CELL_PADDING_X - static_cast<double>(text_width_units(line)) * size / 1000;
+        x = right - CELL_PADDING_X -
+            static_cast<double>(drawn_text_width(*text->fonts, line)) * size / 1000;
       }
       const std::size_t line_start = out->size();
       *out += "1 0 0 1 ";
@@ -141,31 +166,30 @@ void draw_cell_text(std::string* out, DrawnCodes* drawn, std::string_view text,
       *out += " Tm ";
       // A line holding a character the font cannot show carries its real text for the
       // readers, in a span begun before it (rare, so the line's few bytes move then).
-      const bool marked = append_hex_text(line, out, drawn);
+      const bool marked = show_line(text, line, size);
       if (marked) begin_actual_text(line, line_start, out);
-      *out += marked ? " Tj EMC\n" : " Tj\n";
+      *out += marked ? " EMC\n" : "\n";
     }
     baseline -= leading;
     start = end + 1;
   }
 }
 
-void draw_texts(std::string* out, DrawnCodes* drawn, const TableRows& rows, int row_total,
+void draw_texts(ReportDocument* doc, const TableRows& rows, int row_total,
                 const std::vector<CellStyle>& styles, const Edges& edges, int columns) {
   std::string scratch;
-  double current_size = 0;
-  *out += "BT\n";
+  TableText text{.out = &doc->content, .fonts = &doc->fonts, .drawn = &doc->drawn_codes};
+  *text.out += "BT\n";
   for (int row = 0; row < row_total; ++row) {
     const std::vector<CellValue>& cells = *rows[row];
     const int present = std::min<int>(columns, static_cast<int>(cells.size()));
     for (int column = 0; column < present; ++column) {
-      draw_cell_text(out, drawn, cell_display(cells[column], &scratch),
-                     styles[row * columns + column], edges.column_x[column],
-                     edges.column_x[column + 1], edges.row_y[row], edges.row_y[row + 1],
-                     &current_size);
+      draw_cell_text(&text, cell_display(cells[column], &scratch), styles[row * columns + column],
+                     edges.column_x[column], edges.column_x[column + 1], edges.row_y[row],
+                     edges.row_y[row + 1]);
     }
   }
-  *out += "ET\n";
+  *text.out += "ET\n";
 }
 
 void draw_lines(std::string* out, const StyleCommand& command, const Span& span,
@@ -196,9 +220,9 @@ void draw_lines(std::string* out, const StyleCommand& command, const Span& span,
 
 }  // namespace
 
-void draw_table(ReportDocument* doc, const TableRows& rows, const std::vector<double>& column_widths,
-                const std::vector<double>& row_heights, const std::vector<StyleCommand>& style,
-                double x, double y) {
+void draw_table(ReportDocument* doc, const TableRows& rows,
+                const std::vector<double>& column_widths, const std::vector<double>& row_heights,
+                const std::vector<StyleCommand>& style, double x, double y) {
   const int columns = static_cast<int>(column_widths.size());
   const int row_total = static_cast<int>(std::min(rows.size(), row_heights.size()));
   if (columns == 0 || row_total == 0) return;
@@ -210,7 +234,7 @@ void draw_table(ReportDocument* doc, const TableRows& rows, const std::vector<do
   }
   std::string* out = &doc->content;
   draw_backgrounds(out, styles, edges, columns, row_total);
-  draw_texts(out, &doc->drawn_codes, rows, row_total, styles, edges, columns);
+  draw_texts(doc, rows, row_total, styles, edges, columns);
   for (const StyleCommand& command : style) {
     const Span span = resolve(command.range, columns, row_total);
     if (is_empty(span)) continue;

@@ -38,6 +38,9 @@ struct OptionValues {
   CoverageThreshold fail_under_c1;
   std::string json_file;
   bool attach_export = false;
+  bool embed_font = false;
+  std::string font_file;
+  bool pdfa = false;
   bool help = false;
   bool version = false;
 };
@@ -56,7 +59,7 @@ bool take_threshold(const OptionSpec& option, const std::string& value,
 // Stores one option's value; false with *err when it cannot be taken.
 bool take_option(const OptionSpec& option, const std::string& value, OptionValues* values,
                  std::string* err) {
-  if (option.name == "--export" || option.name == "--json") {
+  if (option.name == "--export" || option.name == "--json" || option.name == "--font") {
     if (value.empty()) {
       *err = "option " + quoted_value(option.name) + " needs a non-empty " +
              std::string(option.value_name);
@@ -64,9 +67,15 @@ bool take_option(const OptionSpec& option, const std::string& value, OptionValue
     }
     if (option.name == "--export") {
       values->export_file = value;
-    } else {
+    } else if (option.name == "--json") {
       values->json_file = value;
+    } else {
+      values->font_file = value;
     }
+  } else if (option.name == "--embed-font") {
+    values->embed_font = true;
+  } else if (option.name == "--pdfa") {
+    values->pdfa = true;
   } else if (option.name == "--attach-export") {
     values->attach_export = true;
   } else if (option.name == "--fail-under-c0") {
@@ -136,6 +145,10 @@ CommandLine read_options(const std::vector<std::string>& args) {
   line.plan.settings.fail_under_c1 = std::move(values.fail_under_c1);
   line.plan.settings.json_file = std::move(values.json_file);
   line.plan.settings.attach_export = values.attach_export;
+  line.plan.settings.font_file = std::move(values.font_file);
+  line.plan.settings.pdfa = values.pdfa;
+  line.plan.settings.embed_font =
+      values.embed_font || values.pdfa || !line.plan.settings.font_file.empty();
   if (values.export_file) {
     line.plan.settings.export_file = *values.export_file;
     // No analysis is run, so none is announced.

@@ -48,6 +48,16 @@ inline constexpr OptionSpec OPTIONS[] = {
     {"--attach-export", "",
      "carry the export's exact bytes inside the report, as an embedded file that is its"
      " source"},
+    {"--embed-font", "",
+     "draw the text with embedded subsets of the bundled fonts (Noto Sans CJK JP, then Noto Sans"
+     " and Noto Sans Thai for what it lacks) rather than naming a font for the reader to supply,"
+     " so that every reader shows the same pages"},
+    {"--font", "FILE",
+     "embed FILE, a TrueType or OpenType font (FILE#N: face N, from 0, of a collection such as"
+     " a .ttc), as the first font to draw from, the bundled ones following it; implies"
+     " --embed-font"},
+    {"--pdfa", "",
+     "write the report as PDF/A-3b, the archival form of PDF; implies --embed-font"},
     {"--help", "", "print this help and exit"},
     {"--version", "", "print the version and exit"},
 };

@@ -152,6 +152,35 @@ TEST(CommandLine, SummaryAndAttachmentOptions) {
   }
 }
 
+// --font and --pdfa each imply --embed-font; none is set unless asked for.
+TEST(CommandLine, FontOptions) {
+  const struct {
+    std::vector<std::string> args;
+    bool embed_font;
+    std::string font_file;
+    bool pdfa;
+  } cases[] = {
+      {{"--export", "k.csv", "0", "s", "p"}, false, "", false},
+      {{"--embed-font", "0", "s", "p"}, true, "", false},
+      {{"--font", "C:\\Windows\\Fonts\\msgothic.ttc#1", "0", "s", "p"}, true,
+       "C:\\Windows\\Fonts\\msgothic.ttc#1", false},
+      {{"--pdfa", "--attach-export", "0", "s", "p"}, true, "", true},
+      {{"--pdfa", "--font=f.otf", "--embed-font", "0", "s", "p"}, true, "f.otf", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLine line = read_command_line(c.args);
+    ASSERT_EQ(line.use, CommandLineUse::run) << line.error;
+    EXPECT_EQ(line.plan.settings.embed_font, c.embed_font);
+    EXPECT_EQ(line.plan.settings.font_file, c.font_file);
+    EXPECT_EQ(line.plan.settings.pdfa, c.pdfa);
+  }
+  EXPECT_EQ(read_command_line({"--font=", "0", "s", "p"}).error,
+            "option \"--font\" needs a non-empty FILE");
+  EXPECT_EQ(read_command_line({"--pdfa=b", "0", "s", "p"}).error,
+            "option \"--pdfa\" takes no value");
+}
+
 // The usage lists every option the parser reads.
 TEST(CommandLine, UsageListsEveryOption) {
   const std::string usage = usage_text();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "run/command_line.h"
 #include "run/coverage_gate.h"
 #include "run/exit_status.h"
+#include "run/font_files.h"
 #include "run/export_turn.h"
 #include "run/report_pipeline.h"
 #include "run/run_clock.h"
@@ -91,6 +93,15 @@ int run(const std::vector<std::string>& args) {
   // The export's folder is this run's from before the tool starts until the report is saved, so
   // that no other run's tool rewrites the export while it is read (by the attachment too). A run
   // given its export takes its turn as well: that export may be another run's.
+  // The fonts are read and checked before the tool starts: a font that cannot be embedded
+  // ends the run before anything is made.
+  std::shared_ptr<const FontList> fonts;
+  if (settings.embed_font) {
+    std::vector<FontSource> sources;
+    if (!font_sources(settings, &sources, &err) || !open_font_list(sources, &fonts, &err)) {
+      return fail(ExitStatus::run_failed, err);
+    }
+  }
   FolderLock export_folder;
   take_export_turn(planned.export_path, &export_folder);
   if (!line.plan.announcement.empty()) progress(settings, line.plan.announcement);
@@ -112,7 +123,7 @@ int run(const std::vector<std::string>& args) {
     if (!run_instant(&instant, &err)) return fail(ExitStatus::usage_error, err);
   }
   const RunDates dates = jst_dates(instant);
-  const ReportJob job = report_job(settings, dates);
+  const ReportJob job = report_job(settings, dates, fonts);
   for (const std::string& problem : {output_clash(job), unwritable_output(job)}) {
     if (!problem.empty()) return fail(ExitStatus::run_failed, problem);
   }
@@ -124,6 +135,9 @@ int run(const std::vector<std::string>& args) {
     write_console(progress_stream(settings), outcome.reading_notes);
   }
   if (!outcome.ok) return fail(ExitStatus::run_failed, outcome.err);
+  if (!outcome.drawing_notes.empty()) {
+    write_console(ConsoleStream::error, "covreport: warning: " + outcome.drawing_notes + "\n");
+  }
   // Said once, however many counts have a fraction: the report prints them as they stand.
   if (!outcome.totals.fraction_dropped.empty()) {
     write_console(ConsoleStream::error,

@@ -1,6 +1,7 @@
 #include "run/report_pipeline.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <span>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "base/located_error.h"
+#include "base/utf8_text.h"
 #include "export/export_decode.h"
 #include "export/export_overlap.h"
 #include "export/export_table_read.h"
@@ -100,11 +102,27 @@ bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, DrawnRepo
   const ReportProvenance provenance = provenance_of(job, facts, summary);
   ReportDocument* const doc = &drawn->document;
   return create_document(doc, job.report_path, err) &&
+         set_document_fonts(doc, job.fonts, err) &&
          set_document_provenance(doc, provenance, err) &&
          draw_report_pages(doc, job.kind, job.heading, summary, export_name, outline, err) &&
          (!job.attach_export ||
           attach_export(doc, job.export_path, job.export_name, provenance, err)) &&
          write_json_summary(job, provenance, summary, &drawn->json, err);
+}
+
+// What the run says once of the characters drawn as the mark for want of a glyph; empty where
+// there were none.
+std::string missing_glyphs_note(const DocumentFonts& fonts) {
+  if (fonts.missing_count == 0) return {};
+  const std::uint64_t count = fonts.missing_count;
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(fonts.first_missing));
+  std::string character;
+  append_utf8(fonts.first_missing, &character);
+  return std::to_string(count) + (count == 1 ? " character is" : " characters are") +
+         " in none of the embedded fonts and drawn as \"\u3013\" with the real text beside it"
+         " for copying; the first is " +
+         code + " " + quoted_value(character);
 }
 
 // The steps after decoding, the same on every path: the header probe, the table, the summary
@@ -119,6 +137,7 @@ DrawnReport draw_from_text(DecodedExport decoded, const ReportJob& job) {
   drawn.outcome.ok = draw_pages_from_text(std::move(decoded), job, &drawn, &outline) &&
                      add_outline(&drawn.document, outline, &drawn.outcome.err);
   if (!drawn.outcome.ok) discard_atomic_file(&drawn.json);
+  drawn.outcome.drawing_notes = missing_glyphs_note(drawn.document.fonts);
   return drawn;
 }
 
@@ -231,7 +250,20 @@ std::string unwritable_output(const ReportJob& job) {
   return {};
 }
 
-ReportJob report_job(const RunSettings& settings, const RunDates& dates) {
+// The embedded fonts as the provenance names them, in drawing order.
+std::vector<FontProvenance> fonts_of(const FontList& list) {
+  std::vector<FontProvenance> fonts;
+  for (const ListedFace& listed : list.faces) {
+    fonts.push_back({.family = listed.family,
+                     .file_name = file_name_of(listed.source.path),
+                     .face = listed.source.face,
+                     .sha256 = listed.file_sha256});
+  }
+  return fonts;
+}
+
+ReportJob report_job(const RunSettings& settings, const RunDates& dates,
+                     std::shared_ptr<const FontList> fonts) {
   const std::string& export_path =
       settings.export_file.empty() ? settings.export_csv_name : settings.export_file;
   ReportJob job{
@@ -242,6 +274,8 @@ ReportJob report_job(const RunSettings& settings, const RunDates& dates) {
       .heading = {.date = dates.page_date, .project_file_name = settings.project_file_name},
       .json_path = settings.json_file,
       .attach_export = settings.attach_export,
+      .fonts = std::move(fonts),
+      .pdfa = settings.pdfa,
   };
   // The provenance's other facts are the export's, added as it is read and summarised.
   ReportProvenance& provenance = job.provenance;
@@ -251,6 +285,8 @@ ReportJob report_job(const RunSettings& settings, const RunDates& dates) {
   provenance.export_file_name = recorded_file_name(file_name_of(export_path));
   provenance.report_kind = report_kind_text(settings.report_kind);
   provenance.analysis = analysis_text(settings.analysis);
+  if (job.fonts != nullptr) provenance.fonts = fonts_of(*job.fonts);
+  if (job.pdfa) provenance.conformance = "PDF/A-3b";
   return job;
 }
 

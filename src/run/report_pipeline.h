@@ -2,9 +2,11 @@
 // it, draw the report's pages, save the report.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "os/atomic_file.h"
+#include "pdf/document_fonts.h"
 #include "pdf/pdf_document.h"
 #include "report/page_composition.h"
 #include "report/report_metadata.h"
@@ -27,10 +29,16 @@ struct ReportJob {
   std::string json_path;
   // Whether the report carries the export's bytes (read again from export_path).
   bool attach_export = false;
+  // The embedded fonts the text is drawn with, opened before the run starts; null for the
+  // named font. And whether the report is made PDF/A-3b.
+  std::shared_ptr<const FontList> fonts;
+  bool pdfa = false;
 };
 
-// The job of a run with these settings, dated `dates`.
-ReportJob report_job(const RunSettings& settings, const RunDates& dates);
+// The job of a run with these settings, dated `dates`, drawn with `fonts` (null for the named
+// font).
+ReportJob report_job(const RunSettings& settings, const RunDates& dates,
+                     std::shared_ptr<const FontList> fonts = nullptr);
 
 // What is wrong where the job would write over the file it reads or one file over another: the
 // report over the export ("option "--export" names the report "...""), the JSON summary over
@@ -48,6 +56,8 @@ struct ReportOutcome {
   bool ok = false;
   std::string err;            // why not, when not ok
   std::string reading_notes;  // what the header probe says of the export's lines
+  // What the drawing says of characters no embedded font has; empty where there were none.
+  std::string drawing_notes;
   std::string encoding;       // the export was read in; empty where it was not decoded
   ProjectTotals totals;       // the project's, for the coverage gates, once summarised
 };

@@ -34,4 +34,10 @@ struct RunSettings {
   std::string json_file;
   // --attach-export: the report carries the export's bytes as an embedded file.
   bool attach_export = false;
+  // --embed-font: the text drawn with embedded subsets of real fonts, --font's first (its
+  // value as given, see font_argument_source()), then the bundled ones; --font and --pdfa (the
+  // report made PDF/A-3b) set it too.
+  bool embed_font = false;
+  std::string font_file;
+  bool pdfa = false;
 };

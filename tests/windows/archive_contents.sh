@@ -36,6 +36,9 @@ archive, options = sys.argv[1], sys.argv[2:]
 
 # The libraries linked into covreport.exe, as the Windows README's "Licences" names them.
 LICENCES = [
+    "fonts-noto-cjk",
+    "fonts-noto-core",
+    "harfbuzz",
     "uchardet",
     "libdeflate",
     "zlib",
@@ -91,6 +94,22 @@ others = sorted(name for name in files if name.startswith(f"{folder}/licenses/")
 if others:
     fail(f"{others[0]} is the licence of no library linked in")
 ok("the licences folder holds those of the libraries linked in alone")
+
+# The bundled fonts, the very files Debian's packages install, so that a report made on Windows
+# is the one made on Linux.
+BUNDLED_FONTS = {
+    "NotoSansCJK-Regular.ttc": "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "NotoSans-Regular.ttf": "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+    "NotoSansThai-Regular.ttf": "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf",
+}
+for name, debian_path in BUNDLED_FONTS.items():
+    path = f"{folder}/fonts/{name}"
+    if path not in files:
+        fail(f"{path} is missing")
+    with open(debian_path, "rb") as debian:
+        if files[path] != debian.read():
+            fail(f"{path} is not the file {debian_path}")
+ok("fonts/ holds the bundled fonts, each the Debian package's file byte for byte")
 
 if not files[f"{folder}/covreport.exe"].startswith(b"MZ"):
     fail(f"{folder}/covreport.exe is not a Windows executable (no MZ header)")
