@@ -33,6 +33,7 @@
 #include "os/file_name.h"
 #include "os/sha256.h"
 #include "run/command_line.h"
+#include "run/font_files.h"
 #include "run/report_pipeline.h"
 #include "summary/summarise_export.h"
 #include "summary_json_check.h"
@@ -49,6 +50,18 @@ constexpr const char* REPORT_KINDS[] = {"m", "s", "x"};
 // Standard Time).
 constexpr std::int64_t EXPORT_MODIFIED_SECONDS = 1797338096;
 constexpr const char* EXPORT_MODIFIED_PDF_DATE = "D:20261215213456+09'00'";
+
+// The bundled fonts, as a run with --embed-font opens them.
+std::shared_ptr<const FontList> bundled_fonts() {
+  RunSettings settings;
+  settings.embed_font = true;
+  std::vector<FontSource> sources;
+  std::shared_ptr<const FontList> fonts;
+  std::string err;
+  fuzz_require(font_sources(settings, &sources, &err) && open_font_list(sources, &fonts, &err),
+               "cannot open the bundled fonts: " + err);
+  return fonts;
+}
 
 // A folder of each input's own, removed once the input is checked: a failed check ends the
 // process at once, and leaves no more than the folder of the input that failed.
@@ -171,7 +184,10 @@ void check_input(std::string_view bytes, const std::string& folder) {
   settings.attach_export = size % 2 == 1;
   const RunDates dates{"20261215", "2026/12/15", "D:20261215213456+09'00'",
                        "2026-12-15T21:34:56+09:00"};
-  ReportJob job = report_job(settings, dates);
+  // Every fifth length draws with the bundled fonts embedded, opened once for all inputs.
+  static const std::shared_ptr<const FontList> fonts = bundled_fonts();
+  const bool embedded = size % 5 == 4;
+  ReportJob job = report_job(settings, dates, embedded ? fonts : nullptr);
   job.export_path = export_path(folder);  // read from there, as a run reads it; messages name
                                           // EXPORT_NAME
   write_export_file(job.export_path, bytes);
@@ -205,6 +221,7 @@ void check_input(std::string_view bytes, const std::string& folder) {
   std::string why;
   if (!sha256_of(bytes, &expected.export_sha256, &why)) std::abort();
   expected.export_encoding = in_sequence.encoding;
+  expected.embedded_fonts = embedded;
   require_sound_summary_json(in_sequence.json, expected);
 }
 

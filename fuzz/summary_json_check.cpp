@@ -22,8 +22,12 @@ constexpr std::string_view ROW_INDENT = "    {";
 constexpr std::string_view UNDEFINED_PREFIX = "undefined: ";
 
 // A row's figures and the totals, in the report's column order: the four counts, C0 and C1.
-constexpr const char* FIGURE_NAMES[] = {"effective_test_points", "passed_test_points",
-                                        "branch_routes", "passed_branch_routes", "c0", "c1"};
+constexpr const char* FIGURE_NAMES[] = {"effective_test_points",
+                                        "passed_test_points",
+                                        "branch_routes",
+                                        "passed_branch_routes",
+                                        "c0",
+                                        "c1"};
 constexpr std::size_t COUNTS = 4;
 
 // The JSON text `text`, or a discarded value where it is none.
@@ -63,8 +67,7 @@ void require_printed_figure(const Json& value, const std::string& printed, bool 
                              digit(printed.back()) && parsed(printed).is_number();
   if (number_allowed && spells_number) {
     fuzz_require(value.is_number() && value == parsed(printed),
-                 std::string(what) + " is " + value.dump() + " where the report prints " +
-                     printed);
+                 std::string(what) + " is " + value.dump() + " where the report prints " + printed);
   } else {
     require_string(value, printed, what);
   }
@@ -78,16 +81,14 @@ void require_figure(const Json& value, const CellValue& cell, bool count, std::s
     return;
   }
   const std::string printed = display_text(cell);
-  const bool numeric =
-      cell.kind == CellKind::integer ||
-      (cell.kind == CellKind::real && std::isfinite(cell.real_value));
+  const bool numeric = cell.kind == CellKind::integer ||
+                       (cell.kind == CellKind::real && std::isfinite(cell.real_value));
   if (numeric) {
-    fuzz_require(parsed(printed).is_number(),
-                 std::string(what) + ": the report prints the number as " + printed +
-                     ", which JSON does not read as one");
+    fuzz_require(parsed(printed).is_number(), std::string(what) +
+                                                  ": the report prints the number as " + printed +
+                                                  ", which JSON does not read as one");
   }
-  require_printed_figure(value, printed, numeric || (count && cell.kind == CellKind::text),
-                         what);
+  require_printed_figure(value, printed, numeric || (count && cell.kind == CellKind::text), what);
 }
 
 void require_name(const Json& value, const CellValue& cell, std::string_view what) {
@@ -109,8 +110,9 @@ void require_module_rows(const Json& rows, const CellRows& expected) {
   for (std::size_t k = 0; k < row_count(expected); ++k) {
     const std::span<const CellValue> cells = row_cells(expected, k);
     const Json& row = rows[k];
-    require_members(row, {"module", "effective_test_points", "passed_test_points",
-                          "branch_routes", "passed_branch_routes", "c0", "c1"},
+    require_members(row,
+                    {"module", "effective_test_points", "passed_test_points", "branch_routes",
+                     "passed_branch_routes", "c0", "c1"},
                     "a module row");
     require_name(row["module"], cells[0], "a module row's module");
     require_figures(row, cells.subspan(1), "a module row's");
@@ -123,8 +125,9 @@ void require_source_rows(const Json& rows, const RowWalk& walk) {
   for (std::size_t k = 0; append_source_row(walk, &cursor, &expected); ++k) {
     const std::span<const CellValue> cells = row_cells(expected, k);
     const Json& row = rows[k];
-    require_members(row, {"module", "source", "effective_test_points", "passed_test_points",
-                          "branch_routes", "passed_branch_routes", "c0", "c1"},
+    require_members(row,
+                    {"module", "source", "effective_test_points", "passed_test_points",
+                     "branch_routes", "passed_branch_routes", "c0", "c1"},
                     "a source row");
     // The JSON names the module on every row, where the report prints it on the first alone.
     const CellValue module = cursor.table_kind == ModuleTableKind::unnamed
@@ -140,8 +143,9 @@ void require_exclusion_rows(const Json& rows, const CellRows& expected) {
   for (std::size_t k = 0; k < row_count(expected); ++k) {
     const std::span<const CellValue> cells = row_cells(expected, k);
     const Json& row = rows[k];
-    require_members(row, {"module", "source", "function", "effective_test_points",
-                          "passed_test_points", "branch_routes", "passed_branch_routes"},
+    require_members(row,
+                    {"module", "source", "function", "effective_test_points", "passed_test_points",
+                     "branch_routes", "passed_branch_routes"},
                     "an exclusion row");
     require_name(row["module"], cells[0], "an exclusion row's module");
     require_name(row["source"], cells[1], "an exclusion row's source");
@@ -153,12 +157,13 @@ void require_exclusion_rows(const Json& rows, const CellRows& expected) {
 // The totals equal the report's provenance, which prints each as the report's total row does
 // or as "undefined: " and the reason, and the summary's own.
 void require_totals(const Json& totals, const SummaryExpectation& expected) {
-  require_members(totals, {"effective_test_points", "passed_test_points", "branch_routes",
-                           "passed_branch_routes", "c0", "c1", "undefined"},
+  require_members(totals,
+                  {"effective_test_points", "passed_test_points", "branch_routes",
+                   "passed_branch_routes", "c0", "c1", "undefined"},
                   "the totals");
-  static constexpr const char* KEYS[] = {
-      "/TotalEffectiveTestPoints", "/TotalPassedTestPoints",    "/TotalBranchRoutes",
-      "/TotalPassedBranchRoutes",  "/TotalStatementCoverageC0", "/TotalBranchCoverageC1"};
+  static constexpr const char* KEYS[] = {"/TotalEffectiveTestPoints", "/TotalPassedTestPoints",
+                                         "/TotalBranchRoutes",        "/TotalPassedBranchRoutes",
+                                         "/TotalStatementCoverageC0", "/TotalBranchCoverageC1"};
   const ProjectTotals& project = expected.summary->project;
   const Json& undefined = totals["undefined"];
   for (std::size_t i = 0; i < project.shown.size(); ++i) {
@@ -180,8 +185,8 @@ void require_totals(const Json& totals, const SummaryExpectation& expected) {
     require_figure(value, project.shown[i], i < COUNTS, what);
   }
   if (project.undefined.empty()) {
-    fuzz_require(undefined.is_null(), "the totals are defined, and undefined is " +
-                                          undefined.dump());
+    fuzz_require(undefined.is_null(),
+                 "the totals are defined, and undefined is " + undefined.dump());
   } else {
     require_string(undefined, project.undefined, "the totals' undefined");
   }
@@ -201,8 +206,8 @@ void require_row_lines(const std::string& json, const Json& summary, const Json&
     if (!line.starts_with(ROW_INDENT)) continue;
     if (line.ends_with(',')) line.remove_suffix(1);
     fuzz_require(next < rows.size(), "more row lines than rows");
-    fuzz_require(parsed(line) == *rows[next], "row " + std::to_string(next) +
-                                                  " is not one line of its own");
+    fuzz_require(parsed(line) == *rows[next],
+                 "row " + std::to_string(next) + " is not one line of its own");
     ++next;
   }
   fuzz_require(next == rows.size(), "fewer row lines than rows");
@@ -218,8 +223,9 @@ void require_sound_summary_json(const std::string& json, const SummaryExpectatio
     fuzz_require(false, std::string("the summary is not JSON: ") + e.what());
   }
   fuzz_require(json.ends_with("}\n"), "the summary does not end its last line");
-  require_members(doc, {"format", "version", "producer", "created", "report", "export", "totals",
-                        "summary", "exclusions"},
+  require_members(doc,
+                  {"format", "version", "producer", "created", "report", "export", "totals",
+                   "summary", "exclusions"},
                   "the summary");
   require_string(doc["format"], "covreport summary", "format");
   fuzz_require(doc["version"] == SUMMARY_JSON_VERSION, "version is " + doc["version"].dump());
@@ -228,24 +234,31 @@ void require_sound_summary_json(const std::string& json, const SummaryExpectatio
 
   const Json& report = doc["report"];
   require_members(report, {"file_name", "kind", "analysis", "fonts", "conformance"}, "report");
-  fuzz_require(report["fonts"].is_null() && report["conformance"].is_null(),
-               "report.fonts and report.conformance: a report in the named font states none");
+  fuzz_require(report["conformance"].is_null(), "report.conformance: none was asked for");
+  if (expected.embedded_fonts) {
+    const Json& fonts = report["fonts"];
+    fuzz_require(fonts.is_array() && !fonts.empty(), "report.fonts: the embedded fonts not listed");
+    for (const Json& font : fonts) {
+      require_members(font, {"family", "file_name", "face", "sha256"}, "report.fonts[]");
+    }
+  } else {
+    fuzz_require(report["fonts"].is_null(), "report.fonts: a report in the named font states none");
+  }
   require_string(report["file_name"], expected.report_file_name, "report.file_name");
   require_string(report["kind"], info_of(expected, "/ReportKind"), "report.kind");
   require_string(report["analysis"], info_of(expected, "/AnalysisKind"), "report.analysis");
 
   const Json& source = doc["export"];
-  require_members(source, {"file_name", "size_bytes", "sha256", "encoding", "data_rows"},
-                  "export");
+  require_members(source, {"file_name", "size_bytes", "sha256", "encoding", "data_rows"}, "export");
   require_string(source["file_name"], info_of(expected, "/ExportFileName"), "export.file_name");
   fuzz_require(info_of(expected, "/ExportFileSizeBytes") == expected.export_size &&
                    info_of(expected, "/ExportFileSHA256") == expected.export_sha256 &&
                    info_of(expected, "/ExportFileEncoding") == expected.export_encoding,
                "the report's information misstates the export's size, SHA-256 or encoding");
-  fuzz_require(source["size_bytes"].is_number_unsigned() &&
-                   std::to_string(source["size_bytes"].get<std::uint64_t>()) ==
-                       expected.export_size,
-               "export.size_bytes is " + source["size_bytes"].dump());
+  fuzz_require(
+      source["size_bytes"].is_number_unsigned() &&
+          std::to_string(source["size_bytes"].get<std::uint64_t>()) == expected.export_size,
+      "export.size_bytes is " + source["size_bytes"].dump());
   require_string(source["sha256"], expected.export_sha256, "export.sha256");
   require_string(source["encoding"], expected.export_encoding, "export.encoding");
   const std::string data_rows = std::to_string(expected.summary->data_rows);

@@ -18,6 +18,7 @@ struct SummaryExpectation {
   std::string export_size;     // of the bytes the run was given, in decimal
   std::string export_sha256;   // of those bytes
   std::string export_encoding;  // as the run read them
+  bool embedded_fonts = false;  // whether the text was drawn with embedded fonts
   // The report's document information: its text values by key, slash included.
   std::map<std::string, std::string> info;
 };
