@@ -15,6 +15,7 @@
 #include "os/atomic_file.h"
 #include "os/file_identity.h"
 #include "os/file_name.h"
+#include "pdf/document_conformance.h"
 #include "pdf/pdf_outline.h"
 #include "report/recorded_names.h"
 #include "report/report_drawing.h"
@@ -100,6 +101,7 @@ bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, DrawnRepo
   const ReportProvenance provenance = provenance_of(job, facts, summary);
   ReportDocument* const doc = &drawn->document;
   return create_document(doc, job.report_path, err) &&
+         set_document_conformance(doc, job.conformance, err) &&
          set_document_provenance(doc, provenance, err) &&
          draw_report_pages(doc, job.kind, job.heading, summary, export_name, outline, err) &&
          (!job.attach_export ||

@@ -27,6 +27,8 @@ struct ReportJob {
   std::string json_path;
   // Whether the report carries the export's bytes (read again from export_path).
   bool attach_export = false;
+  // The standard the report is written to beyond PDF: PDF/A-3b, or none (the plain report).
+  Conformance conformance = Conformance::none;
 };
 
 // The job of a run with these settings, dated `dates`.
