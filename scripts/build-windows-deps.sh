@@ -40,6 +40,7 @@ PACKAGES=(
   meson                                             # HarfBuzz builds with meson
   dpkg-dev                                          # apt-get source unpacks with dpkg-source
   wine64                                            # runs the .exe files here
+  icc-profiles-free                                 # the sRGB profile built into covreport.exe
 )
 # The packages whose versions change what is built, besides the sources themselves.
 KEYED_PACKAGES=(

@@ -10,6 +10,7 @@ PACKAGES=(
   libqpdf-dev                          # tests read the reports back with QPDF's library
   libssl-dev                           # SHA-256 of the export (libcrypto)
   poppler-data                         # the Japanese CMap our character table is made from
+  icc-profiles-free                    # the sRGB profile PDF/A reports carry (built in)
   libgtest-dev                         # unit tests
   qpdf poppler-utils                   # tests check the reports with qpdf, pdffonts, pdftotext
   libimage-exiftool-perl               # tests read the reports' metadata as exiftool does

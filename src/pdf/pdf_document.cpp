@@ -42,6 +42,24 @@ constexpr std::string_view FONT_FAILURE = "cannot add the report font";
 // Author, Subject and Title, which the document information always has, empty unless set.
 constexpr std::string_view EMPTY_INFO_KEYS[] = {"/Author", "/Subject", "/Title"};
 
+// The output intent of a PDF/A document: the colours of its pages, DeviceRGB and DeviceGray,
+// are meant as sRGB, whose profile (pdf/srgb_profile.h) it carries. The condition is the one
+// the ICC registers under that name.
+constexpr std::string_view OUTPUT_CONDITION = "sRGB IEC61966-2.1";
+constexpr std::string_view OUTPUT_CONDITION_REGISTRY = "http://www.color.org";
+
+std::string output_intents_text(std::uint32_t profile) {
+  const std::string condition = pdf_text_string(OUTPUT_CONDITION);
+  return "[ " +
+         dictionary_text({{"/DestOutputProfile", reference_text(profile)},
+                          {"/Info", condition},
+                          {"/OutputConditionIdentifier", condition},
+                          {"/RegistryName", pdf_text_string(OUTPUT_CONDITION_REGISTRY)},
+                          {"/S", "/GTS_PDFA1"},
+                          {"/Type", "/OutputIntent"}}) +
+         " ]";
+}
+
 std::string catalog_text(const ReportDocument& doc) {
   PdfEntries entries = {{"/Type", "/Catalog"}, {"/Pages", reference_text(doc.page_tree.root)}};
   if (doc.outlines != 0) {
@@ -49,6 +67,9 @@ std::string catalog_text(const ReportDocument& doc) {
     entries.emplace_back("/PageMode", "/UseOutlines");
   }
   if (doc.metadata != 0) entries.emplace_back("/Metadata", reference_text(doc.metadata));
+  if (doc.output_profile != 0) {
+    entries.emplace_back("/OutputIntents", output_intents_text(doc.output_profile));
+  }
   if (doc.attached_file != 0) {
     const std::string file = reference_text(doc.attached_file);
     entries.emplace_back("/AF", "[ " + file + " ]");
@@ -100,8 +121,13 @@ bool write_pdf(ReportDocument* doc, FILE* file, std::string* memory, std::string
         *map = to_unicode_cmap(doc->drawn_codes);
       }
     }
-    const PdfTrailer trailer{
+    PdfTrailer trailer{
         .root = doc->catalog, .info = doc->info, .info_strings = doc->info_strings};
+    if (doc->conformance == Conformance::pdfa_3b) {
+      // PDF/A-3 is written to PDF 1.7, and asks for an end of line before every "endstream".
+      trailer.version = "1.7";
+      trailer.end_of_line_before_endstream = true;
+    }
     return write_pdf_objects(
         doc->objects, trailer,
         SpooledStreams{.file = doc->spool.get(), .extents = &doc->page_extents}, file, memory, err);
@@ -139,8 +165,11 @@ bool create_document(ReportDocument* doc, const std::string& file_name, std::str
 bool set_document_information(ReportDocument* doc, const std::vector<InfoEntry>& entries,
                               std::string* err) {
   try {
+    doc->info_entries = entries;
     std::vector<InfoEntry> all;
-    for (const std::string_view key : EMPTY_INFO_KEYS) all.push_back({std::string(key), ""});
+    if (doc->conformance == Conformance::none) {
+      for (const std::string_view key : EMPTY_INFO_KEYS) all.push_back({std::string(key), ""});
+    }
     for (const InfoEntry& entry : entries) {
       auto same = std::find_if(all.begin(), all.end(),
                                [&](const InfoEntry& known) { return known.key == entry.key; });

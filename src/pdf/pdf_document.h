@@ -32,11 +32,23 @@ inline constexpr std::string_view FONT_RESOURCE = "/F1";
 
 // The compressing of page contents into that spool.
 struct PageCompression;
+
+// The standard a document is written to: none beyond PDF itself (the report as it has always
+// been, byte for byte), or PDF/A-3b, the archival form (see set_document_conformance()).
+enum class Conformance : std::uint8_t { none, pdfa_3b };
+
+// A text entry of the document information: its key (a name, with its slash) and its value
+// in UTF-8.
+struct InfoEntry {
+  std::string key;
+  std::string value;
+};
 // The compressing of an attached file's data into that spool.
 struct AttachmentCompression;
 
 struct ReportDocument {
   std::string file_name;  // relative to the working folder
+  Conformance conformance = Conformance::none;
   PdfObjects objects;
   // Object numbers:
   std::uint32_t catalog = 0;  // its text made when the file is written
@@ -44,8 +56,13 @@ struct ReportDocument {
   std::uint32_t info = 0;
   std::uint32_t resources = 0;   // one resource dictionary shared by every page
   std::uint32_t to_unicode = 0;  // the font's /ToUnicode stream, filled when the file is written
-  std::uint32_t outlines = 0;    // the outline's root; 0 without an outline
-  std::uint32_t metadata = 0;    // the catalog's XMP metadata stream; 0 without one
+  std::uint32_t outlines = 0;   // the outline's root; 0 without an outline
+  std::uint32_t metadata = 0;   // the catalog's XMP metadata stream; 0 without one
+  // The output intent's ICC profile stream, which PDF/A asks for; 0 without one.
+  std::uint32_t output_profile = 0;
+  // The entries given to set_document_information(), kept so that the information can be made
+  // again for another conformance.
+  std::vector<InfoEntry> info_entries;
   // The information dictionary's string values in the order of their keys, which the file's
   // /ID is derived from.
   std::vector<std::string> info_strings;
@@ -77,15 +94,10 @@ struct ReportDocument {
 // Nothing is written to disk. Returns false with a message when memory runs out.
 bool create_document(ReportDocument* doc, const std::string& file_name, std::string* err);
 
-// A text entry of the document information: its key (a name, with its slash) and its value
-// in UTF-8.
-struct InfoEntry {
-  std::string key;
-  std::string value;
-};
-
 // Makes the document information Author, Title and Subject, all empty, and `entries`; a key
-// of `entries` replaces one of those three. Returns false with a message when memory runs out.
+// of `entries` replaces one of those three. Under PDF/A the three are left out unless
+// `entries` gives them, as every entry there must agree with the XMP metadata, which holds no
+// empty title, author or subject. Returns false with a message when memory runs out.
 bool set_document_information(ReportDocument* doc, const std::vector<InfoEntry>& entries,
                               std::string* err);
 

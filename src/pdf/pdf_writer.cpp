@@ -12,7 +12,10 @@
 
 namespace {
 
-constexpr std::string_view HEADER = "%PDF-1.5\n%\xbf\xf7\xa2\xfe\n";
+// The header's version comes between these two; the second line's bytes above 127 mark the
+// file as binary.
+constexpr std::string_view HEADER_START = "%PDF-";
+constexpr std::string_view HEADER_END = "\n%\xbf\xf7\xa2\xfe\n";
 constexpr std::size_t MAX_OBJECTS_PER_STREAM = 100;
 constexpr std::size_t PIECE_SIZE = std::size_t{1} << 20;   // handed to the file at once
 constexpr std::size_t READ_WINDOW = std::size_t{1} << 20;  // of the spool, read at once
@@ -55,6 +58,7 @@ struct XrefEntry {
 struct Writing {
   const PdfObjects& objects;
   const SpooledStreams& spooled;
+  std::string_view stream_end{};  // what follows each stream's data
   Output out{};
   std::vector<std::uint32_t> stream_of{};  // by object number: its object stream, if any
   std::vector<std::vector<std::uint32_t>> stream_members{};  // by object stream, in number order
@@ -225,7 +229,7 @@ bool write_object_stream(Writing* w, std::uint32_t stream, std::string* err) {
                " /Filter /FlateDecode /N " + std::to_string(members.size()) + " /First " +
                std::to_string(first) + " >>\nstream\n");
   w->out.write(packed);
-  w->out.write("endstream\nendobj\n");
+  w->out.write(w->stream_end);
   for (std::size_t i = 0; i < members.size(); ++i) {
     put_xref(w, first_number + static_cast<std::uint32_t>(i),
              XrefEntry{.type = 2, .field = number, .index = static_cast<std::uint32_t>(i)});
@@ -321,7 +325,7 @@ bool write_stream(Writing* w, std::uint32_t number, std::string* err) {
   } else {
     w->out.write(data);
   }
-  w->out.write("endstream\nendobj\n");
+  w->out.write(w->stream_end);
   return true;
 }
 
@@ -396,7 +400,8 @@ bool write_xref_stream(Writing* w, const PdfTrailer& trailer, std::string* err) 
 bool write_objects(const PdfObjects& objects, const PdfTrailer& trailer,
                    const SpooledStreams& spooled, std::FILE* file, std::string* memory,
                    std::string* err) {
-  Writing w{.objects = objects, .spooled = spooled};
+  Writing w{.objects = objects, .spooled = spooled, .stream_end = "endstream\nendobj\n"};
+  if (trailer.end_of_line_before_endstream) w.stream_end = "\nendstream\nendobj\n";
   w.out.file = file;
   w.out.memory = memory;
   if (file == nullptr) {
@@ -415,7 +420,9 @@ bool write_objects(const PdfObjects& objects, const PdfTrailer& trailer,
   // the free entry 0.
   w.xref.reserve(objects.objects.size() + w.stream_members.size() + 2);
 
-  w.out.write(HEADER);
+  w.out.write(HEADER_START);
+  w.out.write(trailer.version);
+  w.out.write(HEADER_END);
   if (!enqueue(&w, trailer.root, err) || !enqueue(&w, trailer.info, err)) return false;
   for (std::size_t i = 0; i < w.queue.size(); ++i) {
     const Writing::Queued queued = w.queue[i];

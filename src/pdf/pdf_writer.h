@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "os/spool_file.h"
@@ -31,6 +32,11 @@ struct PdfTrailer {
   // The information dictionary's string values in the order of their keys, which the /ID is
   // derived from as well.
   std::vector<std::string> info_strings;
+  // The file's form beyond the trailer: the PDF version its header names, and whether each
+  // stream's data is followed by an end of line before "endstream" (PDF/A asks for one; the
+  // layout above writes none, and its /Length counts the data alone either way).
+  std::string_view version = "1.5";
+  bool end_of_line_before_endstream = false;
 };
 
 // The spooled streams' data: the spool file and where each lies in it, by data index.

@@ -15,35 +15,61 @@ std::string fonts_text(const std::vector<FontProvenance>& fonts) {
 
 std::vector<ProvenanceFact> provenance_facts(const ReportProvenance& p) {
   std::vector<ProvenanceFact> facts = {
-      {"/ExportFileName", "ExportFileName", p.export_file_name},
-      {"/ExportFileSizeBytes", "ExportFileSizeBytes", p.export_size},
-      {"/ExportFileSHA256", "ExportFileSHA256", p.export_sha256},
-      {"/ExportFileEncoding", "ExportFileEncoding", p.export_encoding},
-      {"/ExportDataRows", "ExportDataRows", p.export_data_rows},
-      {"/ReportKind", "ReportKind", p.report_kind},
-      {"/AnalysisKind", "AnalysisKind", p.analysis},
-      {"/TotalEffectiveTestPoints", "TotalEffectiveTestPoints", p.effective_tp},
-      {"/TotalPassedTestPoints", "TotalPassedTestPoints", p.passed_tp},
-      {"/TotalBranchRoutes", "TotalBranchRoutes", p.branch_routes},
-      {"/TotalPassedBranchRoutes", "TotalPassedBranchRoutes", p.passed_branch_routes},
-      {"/TotalStatementCoverageC0", "TotalStatementCoverageC0", p.c0},
-      {"/TotalBranchCoverageC1", "TotalBranchCoverageC1", p.c1},
+      {"/ExportFileName", "ExportFileName", p.export_file_name,
+       "The file name of the coverage export the report was made from, without its folders"},
+      {"/ExportFileSizeBytes", "ExportFileSizeBytes", p.export_size,
+       "The size of the coverage export in bytes"},
+      {"/ExportFileSHA256", "ExportFileSHA256", p.export_sha256,
+       "The SHA-256 of exactly the bytes of the coverage export read, in lower-case hexadecimal"},
+      {"/ExportFileEncoding", "ExportFileEncoding", p.export_encoding,
+       "The character encoding the coverage export was decoded as"},
+      {"/ExportDataRows", "ExportDataRows", p.export_data_rows,
+       "The number of data rows of the coverage export, its header not counted"},
+      {"/ReportKind", "ReportKind", p.report_kind,
+       "The kind of report: module, source or exclusions only"},
+      {"/AnalysisKind", "AnalysisKind", p.analysis,
+       "The analysis run before the export: all, multiple or none"},
+      {"/TotalEffectiveTestPoints", "TotalEffectiveTestPoints", p.effective_tp,
+       "The whole project's effective test points, or \"undefined: \" and the reason"},
+      {"/TotalPassedTestPoints", "TotalPassedTestPoints", p.passed_tp,
+       "The whole project's passed test points, or \"undefined: \" and the reason"},
+      {"/TotalBranchRoutes", "TotalBranchRoutes", p.branch_routes,
+       "The whole project's branch routes, or \"undefined: \" and the reason"},
+      {"/TotalPassedBranchRoutes", "TotalPassedBranchRoutes", p.passed_branch_routes,
+       "The whole project's passed branch routes, or \"undefined: \" and the reason"},
+      {"/TotalStatementCoverageC0", "TotalStatementCoverageC0", p.c0,
+       "The whole project's statement coverage (C0) in percent, or \"undefined: \" and the reason"},
+      {"/TotalBranchCoverageC1", "TotalBranchCoverageC1", p.c1,
+       "The whole project's branch coverage (C1) in percent, or \"undefined: \" and the reason"},
   };
-  if (!p.fonts.empty()) facts.push_back({"/EmbeddedFonts", "EmbeddedFonts", fonts_text(p.fonts)});
-  if (!p.conformance.empty()) facts.push_back({"/Conformance", "Conformance", p.conformance});
+  if (!p.fonts.empty()) {
+    facts.push_back({"/EmbeddedFonts", "EmbeddedFonts", fonts_text(p.fonts),
+                     "The fonts the text is drawn with, in the order characters are looked for "
+                     "in them: each family, its file's name and the file's SHA-256"});
+  }
+  if (!p.conformance.empty()) {
+    facts.push_back({"/Conformance", "Conformance", p.conformance,
+                     "The standard the report was asked to meet beyond PDF: PDF/A-3b"});
+  }
   return facts;
 }
 
-std::string xmp_packet(const ReportProvenance& provenance) {
+std::string xmp_packet(const ReportProvenance& provenance, Conformance conformance) {
   std::vector<XmpProperty> properties = {{"xmp:CreateDate", provenance.xmp_date},
                                          {"xmp:CreatorTool", provenance.producer},
                                          {"pdf:Producer", provenance.producer},
                                          {"dc:format", "application/pdf"}};
+  std::vector<XmpPropertyDescription> described;
   for (const ProvenanceFact& fact : provenance_facts(provenance)) {
     properties.push_back(
         {std::string(XMP_PREFIX) + ":" + std::string(fact.xmp_property), fact.value});
+    described.push_back({std::string(fact.xmp_property), std::string(fact.description)});
   }
-  return xmp_packet_text({XMP_PREFIX, XMP_NAMESPACE}, properties);
+  const XmpNamespace own{XMP_PREFIX, XMP_NAMESPACE};
+  if (conformance == Conformance::pdfa_3b) {
+    return pdfa_xmp_packet_text(own, XMP_SCHEMA_NAME, properties, described);
+  }
+  return xmp_packet_text(own, properties);
 }
 
 bool set_document_provenance(ReportDocument* doc, const ReportProvenance& provenance,
@@ -54,5 +80,5 @@ bool set_document_provenance(ReportDocument* doc, const ReportProvenance& proven
     entries.push_back({std::string(fact.info_key), fact.value});
   }
   return set_document_information(doc, entries, err) &&
-         set_document_metadata(doc, xmp_packet(provenance), err);
+         set_document_metadata(doc, xmp_packet(provenance, doc->conformance), err);
 }

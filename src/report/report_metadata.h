@@ -49,11 +49,15 @@ struct ProvenanceFact {
   std::string_view info_key;      // in the document information, with its slash
   std::string_view xmp_property;  // in the XMP packet, in covreport's namespace
   std::string value;
+  // What it holds, as a PDF/A packet's extension schema describes the property to a reader.
+  std::string_view description;
 };
 
-// covreport's own XMP namespace and the prefix it is written with.
+// covreport's own XMP namespace and the prefix it is written with, and the name a PDF/A
+// packet's extension schema gives it.
 inline constexpr std::string_view XMP_NAMESPACE = "http://covreport.invalid/ns/provenance/1.0/";
 inline constexpr std::string_view XMP_PREFIX = "covreport";
+inline constexpr std::string_view XMP_SCHEMA_NAME = "covreport provenance";
 
 // The fonts as one text: "FAMILY (FILE, SHA-256 HEX)" each, FILE followed by "#N" for a face
 // N other than the first, joined by "; ".
@@ -62,10 +66,13 @@ std::string fonts_text(const std::vector<FontProvenance>& fonts);
 // The facts of covreport's own keys, in the order docs/provenance-and-json.md lists them.
 std::vector<ProvenanceFact> provenance_facts(const ReportProvenance& provenance);
 
-// The XMP packet: xmp:CreateDate, xmp:CreatorTool, pdf:Producer, dc:format and the facts.
-std::string xmp_packet(const ReportProvenance& provenance);
+// The XMP packet: xmp:CreateDate, xmp:CreatorTool, pdf:Producer, dc:format and the facts; for
+// a PDF/A document, also what identifies it as PDF/A-3B and the extension schema describing
+// every fact's property.
+std::string xmp_packet(const ReportProvenance& provenance,
+                       Conformance conformance = Conformance::none);
 
-// Writes the provenance into the document: its information and its metadata stream. Returns
-// false with a message when memory runs out.
+// Writes the provenance into the document, as its conformance asks: its information and its
+// metadata stream. Returns false with a message when memory runs out.
 bool set_document_provenance(ReportDocument* doc, const ReportProvenance& provenance,
                              std::string* err);

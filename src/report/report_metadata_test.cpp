@@ -55,6 +55,35 @@ TEST(ReportMetadata, EveryFactHasNamesOfItsOwn) {
   EXPECT_EQ(facts.size(), 13u);
 }
 
+// Under PDF/A the packet's extension schema describes every covreport property it holds, each
+// once and with a description of its own, so that a property added without one is caught; the
+// plain packet has neither the schema nor the identification.
+TEST(ReportMetadata, ThePdfaPacketDescribesEveryOwnProperty) {
+  const ReportProvenance provenance = provenance_named("e.csv");
+  const std::string packet = xmp_packet(provenance, Conformance::pdfa_3b);
+  std::set<std::string> written;
+  for (std::size_t at = packet.find("<covreport:"); at != std::string::npos;
+       at = packet.find("<covreport:", at + 1)) {
+    written.insert(packet.substr(at + 11, packet.find('>', at) - at - 11));
+  }
+  std::set<std::string> described;
+  std::set<std::string_view> descriptions;
+  for (const ProvenanceFact& fact : provenance_facts(provenance)) {
+    const std::string name = "<pdfaProperty:name>" + std::string(fact.xmp_property) + "<";
+    EXPECT_EQ(packet.find(name), packet.rfind(name)) << fact.xmp_property;
+    if (packet.find(name) != std::string::npos) described.insert(std::string(fact.xmp_property));
+    EXPECT_FALSE(fact.description.empty()) << fact.xmp_property;
+    EXPECT_TRUE(descriptions.insert(fact.description).second) << fact.xmp_property;
+  }
+  EXPECT_EQ(written, described);
+  EXPECT_EQ(written.size(), 13u);
+  EXPECT_NE(packet.find("<pdfaid:part>3</pdfaid:part>"), std::string::npos);
+  const std::string plain = xmp_packet(provenance);
+  EXPECT_EQ(plain.find("pdfa"), std::string::npos);
+  EXPECT_EQ(packet.substr(0, packet.find("  <rdf:Description rdf:about=\"\"\n    xmlns:pdfaid")),
+            plain.substr(0, plain.find(" </rdf:RDF>")));
+}
+
 // Read back by QPDF: the information holds every fact as a text string (UTF-16 where it must),
 // Author, Title and Subject stay empty, and the catalog's metadata stream is the packet,
 // uncompressed.

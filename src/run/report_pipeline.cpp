@@ -17,6 +17,7 @@
 #include "os/atomic_file.h"
 #include "os/file_identity.h"
 #include "os/file_name.h"
+#include "pdf/document_conformance.h"
 #include "pdf/pdf_outline.h"
 #include "report/recorded_names.h"
 #include "report/report_drawing.h"
@@ -103,6 +104,7 @@ bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, DrawnRepo
   ReportDocument* const doc = &drawn->document;
   return create_document(doc, job.report_path, err) &&
          set_document_fonts(doc, job.fonts, err) &&
+         set_document_conformance(doc, job.conformance, err) &&
          set_document_provenance(doc, provenance, err) &&
          draw_report_pages(doc, job.kind, job.heading, summary, export_name, outline, err) &&
          (!job.attach_export ||
@@ -275,7 +277,7 @@ ReportJob report_job(const RunSettings& settings, const RunDates& dates,
       .json_path = settings.json_file,
       .attach_export = settings.attach_export,
       .fonts = std::move(fonts),
-      .pdfa = settings.pdfa,
+      .conformance = settings.pdfa ? Conformance::pdfa_3b : Conformance::none,
   };
   // The provenance's other facts are the export's, added as it is read and summarised.
   ReportProvenance& provenance = job.provenance;
@@ -286,7 +288,7 @@ ReportJob report_job(const RunSettings& settings, const RunDates& dates,
   provenance.report_kind = report_kind_text(settings.report_kind);
   provenance.analysis = analysis_text(settings.analysis);
   if (job.fonts != nullptr) provenance.fonts = fonts_of(*job.fonts);
-  if (job.pdfa) provenance.conformance = "PDF/A-3b";
+  if (job.conformance == Conformance::pdfa_3b) provenance.conformance = "PDF/A-3b";
   return job;
 }
 

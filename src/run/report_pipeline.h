@@ -30,9 +30,10 @@ struct ReportJob {
   // Whether the report carries the export's bytes (read again from export_path).
   bool attach_export = false;
   // The embedded fonts the text is drawn with, opened before the run starts; null for the
-  // named font. And whether the report is made PDF/A-3b.
+  // named font.
   std::shared_ptr<const FontList> fonts;
-  bool pdfa = false;
+  // The standard the report is written to beyond PDF: PDF/A-3b, or none (the plain report).
+  Conformance conformance = Conformance::none;
 };
 
 // The job of a run with these settings, dated `dates`, drawn with `fonts` (null for the named
