@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 #include <sstream>
 
 #include "drawn_report.h"
@@ -202,7 +201,12 @@ TEST(EmbeddedFontReaders, NoTextIsDrawnAsNotdef) {
     std::getline(lines, line);
     int embedded = 0;
     while (std::getline(lines, line)) {
-      EXPECT_TRUE(std::regex_search(line, std::regex(" Identity-H +yes +yes +yes ")))
+      std::istringstream words(line);
+      std::vector<std::string> columns;
+      for (std::string word; words >> word;) columns.push_back(word);
+      const auto encoding = std::find(columns.begin(), columns.end(), "Identity-H");
+      EXPECT_TRUE(columns.end() - encoding > 3 && encoding[1] == "yes" && encoding[2] == "yes" &&
+                  encoding[3] == "yes")
           << "a font not embedded as a subset with /ToUnicode:\n"
           << fonts.out;
       ++embedded;
@@ -229,21 +233,28 @@ struct BoxedPage {
   double height = 0;
   std::vector<WordBox> words;
 };
+// The number in the attribute `name`="..." of the tag, or -1.
+double attribute(const std::string& tag, const std::string& name) {
+  const std::size_t at = tag.find(" " + name + "=\"");
+  return at == std::string::npos ? -1 : std::stod(tag.substr(at + name.size() + 3));
+}
+
 std::vector<BoxedPage> poppler_word_boxes(const std::string& pdf) {
   const ProcessResult boxes = run_command("pdftotext -bbox-layout -enc UTF-8 '" + pdf + "' -");
   EXPECT_EQ(boxes.status, 0) << boxes.err;
   std::vector<BoxedPage> pages;
-  const std::regex page_or_word(
-      "<page width=\"[0-9.]+\" height=\"([0-9.]+)\">|<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""
-      " xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
-  for (auto it = std::sregex_iterator(boxes.out.begin(), boxes.out.end(), page_or_word);
-       it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    if (m[1].matched) {
-      pages.push_back({std::stod(m[1]), {}});
-    } else if (!pages.empty()) {
-      pages.back().words.push_back(
-          {std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5]), m[6]});
+  const std::string& out = boxes.out;
+  for (std::size_t at = out.find('<'); at != std::string::npos; at = out.find('<', at + 1)) {
+    const std::size_t end = out.find('>', at);
+    if (end == std::string::npos) break;
+    const std::string tag = out.substr(at, end + 1 - at);
+    if (tag.starts_with("<page ")) {
+      pages.push_back({attribute(tag, "height"), {}});
+    } else if (tag.starts_with("<word ") && !pages.empty()) {
+      const std::size_t close = out.find("</word>", end);
+      pages.back().words.push_back({attribute(tag, "xMin"), attribute(tag, "yMin"),
+                                    attribute(tag, "xMax"), attribute(tag, "yMax"),
+                                    out.substr(end + 1, close - end - 1)});
     }
   }
   return pages;
