@@ -58,8 +58,11 @@ CovreportRun noon_run(const std::string& folder, std::vector<std::string> args) 
 }
 
 std::string report_from_export(const std::string& folder, const std::string& export_path,
-                               const std::string& project, const std::string& kind) {
-  CovreportRun run = noon_run(folder, {"2", kind, project + ".zlcprj"});
+                               const std::string& project, const std::string& kind,
+                               const std::vector<std::string>& options) {
+  std::vector<std::string> args = options;
+  args.insert(args.end(), {"2", kind, project + ".zlcprj"});
+  CovreportRun run = noon_run(folder, args);
   run.environment = {{"ZELCOV_STANDIN_EXPORT", export_path}};
   const ProcessResult result = run_covreport(run);
   EXPECT_EQ(result.status, 0) << result.err;

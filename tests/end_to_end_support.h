@@ -31,10 +31,11 @@ inline constexpr const char* NOON_UTC = "2026-12-15 12:00:00";
 ProcessResult run_covreport(const CovreportRun& run);
 // A run of covreport with `args` in the folder, its clock at NOON_UTC.
 CovreportRun noon_run(const std::string& folder, std::vector<std::string> args);
-// Runs `covreport 2 KIND PROJECT.zlcprj` at NOON_UTC in the folder with the stand-in exporting
-// `export_path`, expects it to succeed and gives the report's path.
+// Runs `covreport [OPTIONS] 2 KIND PROJECT.zlcprj` at NOON_UTC in the folder with the stand-in
+// exporting `export_path`, expects it to succeed and gives the report's path.
 std::string report_from_export(const std::string& folder, const std::string& export_path,
-                               const std::string& project, const std::string& kind);
+                               const std::string& project, const std::string& kind,
+                               const std::vector<std::string>& options = {});
 // The bundled sample export.
 std::string sample_export_path();
 // The folder holding the stand-in.

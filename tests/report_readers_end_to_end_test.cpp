@@ -12,6 +12,7 @@
 
 #include "drawn_report.h"
 #include "end_to_end_support.h"
+#include "text_readers.h"
 #include "support/commands.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
@@ -21,31 +22,6 @@ namespace {
 constexpr const char* HEADER =
     "\"関数\",\"ソース\",\"モジュール\",\"有効TP総数\",\"通過(計算対象)\",\"C0\","
     "\"分岐ルート/TP数\",\"通過分岐ルート/TP\",\"C1\"\n";
-
-// How a reader's text is cut into the pieces a drawn line must be one of.
-enum class Pieces {
-  words,  // blank-separated words: the reader lays cells out side by side on a line
-  // lines with their blanks taken out: MuPDF gives each drawn text a line of its own, and puts
-  // a blank wherever its stand-in font's glyph is narrower than the advance the file declares
-  // (after a backslash, which this font's metrics make full width, or after some digits); the
-  // blank is its guess at the layout, not a character of the file
-  lines_without_blanks,
-};
-
-// Each command line extracts the text of the PDF whose quoted path stands between its two parts,
-// onto standard output.
-struct Reader {
-  const char* name;
-  const char* before_path;
-  const char* after_path;
-  Pieces pieces;
-};
-const Reader READERS[] = {
-    {"pdftotext", "pdftotext -enc UTF-8 -layout", "-", Pieces::words},
-    {"ghostscript", "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=-", "",
-     Pieces::words},
-    {"mupdf", "mutool draw -q -F txt", "", Pieces::lines_without_blanks},
-};
 
 std::vector<std::string> csv_fields(const std::string& line) {
   std::vector<std::string> fields(1);
@@ -94,25 +70,6 @@ std::vector<std::string> drawn_lines_of(const std::string& name,
     }
   }
   return {};
-}
-
-std::set<std::string> pieces_of(const std::string& text, Pieces pieces) {
-  std::set<std::string> found;
-  std::istringstream in(text);
-  if (pieces == Pieces::words) {
-    for (std::string word; in >> word;) found.insert(word);
-    return found;
-  }
-  for (std::string line; std::getline(in, line);) {
-    std::erase(line, ' ');
-    found.insert(line);
-  }
-  return found;
-}
-
-// The reader's text of the report.
-ProcessResult extract_text(const Reader& reader, const std::string& pdf) {
-  return run_command(std::string(reader.before_path) + " '" + pdf + "' " + reader.after_path);
 }
 
 // Runs covreport on the UTF-8 export text and checks that every reader shows every name.
