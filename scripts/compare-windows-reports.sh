@@ -118,8 +118,8 @@ compare_runs "sample_export.csv, made again with --export under Wine" s "$kept_c
 
 # With --attach-export and --json, from the export file itself (an attachment records the
 # file's modification time, which a copy would not keep): the same report and the same JSON;
-# and the same again with the text drawn in the embedded fonts (and as PDF/A-3b), the Windows build reading the
-# copies beside it and Linux Debian's files.
+# and the same again with the text drawn in the embedded fonts, and as PDF/A-3b, the Windows
+# build reading the fonts beside it and Linux Debian's files.
 option_runs=0
 for fonts in "" --embed-font --pdfa; do
   for export_file in "$root/examples/sample/sample_export.csv" "$work/utf16be-unmarked.csv"; do

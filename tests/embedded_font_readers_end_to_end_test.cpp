@@ -62,16 +62,6 @@ const NamedRow NAMED_ROWS[] = {
     {"吉野家", BEYOND_THE_BMP, "ブレーキ制御"},
 };
 
-bool covreport_takes_embed_font() {
-  static const bool takes = [] {
-    TempFolder folder;
-    const ProcessResult help = run_covreport(noon_run(folder.path, {"--help"}));
-    return help.status == 0 && help.out.find(EMBED_FONT) != std::string::npos;
-  }();
-  return takes;
-}
-
-constexpr const char* NOT_YET = "covreport --help names no --embed-font yet";
 
 std::string names_export(const TempFolder& folder) {
   std::string csv = HEADER;
@@ -139,7 +129,6 @@ std::vector<int> first_and_last_page(const std::string& pdf) {
 }
 
 TEST(EmbeddedFontReaders, EveryReaderDrawsTheReportsAlike) {
-  if (!covreport_takes_embed_font()) GTEST_SKIP() << NOT_YET;
   TempFolder folder;
   const Reports reports = make_reports(folder, {EMBED_FONT});
   for (const std::string& pdf : {reports.sample, reports.names}) {
@@ -168,7 +157,6 @@ TEST(EmbeddedFontReaders, ReadersDrawAReportWhoseFontIsOnlyNamedApart) {
 }
 
 TEST(EmbeddedFontReaders, EveryNameCopiesAsItselfFromEveryReader) {
-  if (!covreport_takes_embed_font()) GTEST_SKIP() << NOT_YET;
   TempFolder folder;
   const Reports reports = make_reports(folder, {EMBED_FONT});
   for (const Reader& reader : READERS) {
@@ -187,7 +175,6 @@ TEST(EmbeddedFontReaders, EveryNameCopiesAsItselfFromEveryReader) {
 // Code 0 of an embedded font drawn by its glyph id is glyph 0, .notdef, which readers draw as a
 // box, a blank or nothing; a character no font has is drawn as the geta mark instead.
 TEST(EmbeddedFontReaders, NoTextIsDrawnAsNotdef) {
-  if (!covreport_takes_embed_font()) GTEST_SKIP() << NOT_YET;
   TempFolder folder;
   const Reports reports = make_reports(folder, {EMBED_FONT});
   for (const std::string& pdf : {reports.sample, reports.names}) {
@@ -308,7 +295,6 @@ void expect_numbers_and_names_inside_their_cells(const std::string& pdf) {
 }
 
 TEST(EmbeddedFontReaders, NumbersEndInsideTheirCellsAndNoNameReachesTheNextColumn) {
-  if (!covreport_takes_embed_font()) GTEST_SKIP() << NOT_YET;
   TempFolder folder;
   const Reports reports = make_reports(folder, {EMBED_FONT});
   for (const std::string& pdf : {reports.sample, reports.names}) {
