@@ -8,7 +8,7 @@
 #include "base/failure_reason.h"
 #include "base/located_error.h"
 #include "base/utf8_text.h"
-#include "os/file_reading.h"
+#include "os/mapped_file.h"
 #include "os/sha256.h"
 #include "pdf/content_stream.h"
 #include "pdf/font_glyphs.h"
@@ -29,23 +29,31 @@ constexpr std::size_t CODE_COUNT = 0x10000;
 constexpr const char* IDENTITY_SYSTEM_INFO =
     "<< /Ordering (Identity) /Registry (Adobe) /Supplement 0 >>";
 
-bool read_font_file(const FontSource& source, std::shared_ptr<const std::string>* bytes,
-                    std::string* sha256, std::string* err) {
-  auto held = std::make_shared<std::string>();
-  FileStamp stamp;
+// A font file mapped for the faces that read it, unmapped once the last of them goes.
+struct MappedFont {
+  MappedFile file;
+  ~MappedFont() { unmap_file(&file); }
+};
+
+// Maps the file, so that of a large collection only the tables and glyphs read take up memory,
+// and takes its SHA-256; the pages the digest read are then let go.
+bool map_font_file(const FontSource& source, std::shared_ptr<const MappedFont>* mapped,
+                   std::string* sha256, std::string* err) {
+  auto font = std::make_shared<MappedFont>();
   bool too_large = false;
   std::string why;
-  if (!read_whole_file(source.path, MAX_FONT_FILE_BYTES, held.get(), &stamp, &too_large, &why)) {
+  if (!map_file(source.path, MAX_FONT_FILE_BYTES, &font->file, &too_large, &why)) {
     *err = located_error(source.path, 0,
                          too_large ? "cannot read the font: the file is larger than 512 MiB"
                                    : "cannot read the font: " + why);
     return false;
   }
-  if (!sha256_of(*held, sha256, &why)) {
+  if (!sha256_of(font->file.bytes, sha256, &why)) {
     *err = located_error(source.path, 0, "cannot read the font: " + why);
     return false;
   }
-  *bytes = std::move(held);
+  release_mapped_pages(font->file);
+  *mapped = std::move(font);
   return true;
 }
 
@@ -73,10 +81,12 @@ bool licence_allows_embedding(const FontSource& source, const FontFace& face, st
 }
 
 bool open_listed_face(const FontSource& source, ListedFace* listed, std::string* err) {
-  std::shared_ptr<const std::string> bytes;
+  std::shared_ptr<const MappedFont> mapped;
   listed->source = source;
-  return read_font_file(source, &bytes, &listed->file_sha256, err) &&
-         open_font_face(source.path, std::move(bytes), source.face, &listed->face, err) &&
+  if (!map_font_file(source, &mapped, &listed->file_sha256, err)) return false;
+  const std::string_view bytes = mapped->file.bytes;
+  return open_font_face_in(source.path, std::move(mapped), bytes, source.face, &listed->face,
+                           err) &&
          licence_allows_embedding(source, listed->face, err) &&
          plan_font_embedding(listed->face, &listed->embedding, err);
 }

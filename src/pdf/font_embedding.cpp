@@ -78,8 +78,8 @@ bool whole_program(const FontFace& face, const FontEmbedding& embedding, std::st
   if (embedding.kind != FontProgramKind::truetype) {
     return cff_table(face, face.face.get(), bytes, err);
   }
-  if (face.bytes->compare(0, 4, COLLECTION_TAG) != 0) {
-    *bytes = *face.bytes;
+  if (face.bytes.compare(0, 4, COLLECTION_TAG) != 0) {
+    bytes->assign(face.bytes);
     return true;
   }
   return face_as_font_file(face, bytes, err);

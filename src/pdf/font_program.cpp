@@ -119,20 +119,27 @@ bool count_font_faces(const std::string& file_name, std::string_view bytes, unsi
 
 bool open_font_face(const std::string& file_name, std::shared_ptr<const std::string> bytes,
                     unsigned index, FontFace* face, std::string* err) {
+  const std::string_view view = *bytes;
+  return open_font_face_in(file_name, std::move(bytes), view, index, face, err);
+}
+
+bool open_font_face_in(const std::string& file_name, std::shared_ptr<const void> owner,
+                       std::string_view bytes, unsigned index, FontFace* face, std::string* err) {
   unsigned count = 0;
-  if (!count_font_faces(file_name, *bytes, &count, err)) return false;
+  if (!count_font_faces(file_name, bytes, &count, err)) return false;
   if (index >= count) {
-    *err = file_name + ": there is no face " + std::to_string(index) + ": " +
-           faces_text(*bytes, count);
+    *err =
+        file_name + ": there is no face " + std::to_string(index) + ": " + faces_text(bytes, count);
     return false;
   }
-  Blob blob(hb_blob_create(bytes->data(), static_cast<unsigned>(bytes->size()),
+  Blob blob(hb_blob_create(bytes.data(), static_cast<unsigned>(bytes.size()),
                            HB_MEMORY_MODE_READONLY, nullptr, nullptr),
             hb_blob_destroy);
   FontFace opened;
   opened.file_name = file_name;
   opened.index = index;
-  opened.bytes = std::move(bytes);
+  opened.owner = std::move(owner);
+  opened.bytes = bytes;
   opened.face = {hb_face_create(blob.get(), index), hb_face_destroy};
   for (const char* tag : {"head", "maxp", "hhea", "hmtx", "cmap"}) {
     if (!has_table(opened, tag)) {

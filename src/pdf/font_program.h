@@ -17,7 +17,8 @@ struct hb_font_t;
 struct FontFace {
   std::string file_name;  // as messages name the file
   unsigned index = 0;     // within a collection; 0 for a single font
-  std::shared_ptr<const std::string> bytes;
+  std::shared_ptr<const void> owner;  // what keeps `bytes` in memory
+  std::string_view bytes;
   std::unique_ptr<hb_face_t, void (*)(hb_face_t*)> face{nullptr, nullptr};
   std::unique_ptr<hb_font_t, void (*)(hb_font_t*)> font{nullptr, nullptr};
 };
@@ -72,6 +73,10 @@ bool count_font_faces(const std::string& file_name, std::string_view bytes, unsi
 // that embedding needs (head, maxp, hhea, hmtx, cmap, and glyf or CFF or CFF2).
 bool open_font_face(const std::string& file_name, std::shared_ptr<const std::string> bytes,
                     unsigned index, FontFace* face, std::string* err);
+
+// The same for bytes held elsewhere (a mapped file), which `owner` keeps for the face's life.
+bool open_font_face_in(const std::string& file_name, std::shared_ptr<const void> owner,
+                       std::string_view bytes, unsigned index, FontFace* face, std::string* err);
 
 // The face's family name (the typographic family where the name table has one, else the
 // family), and its PostScript name; "" where the name table holds none.

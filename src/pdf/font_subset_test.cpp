@@ -53,7 +53,7 @@ TEST(FontSubset, KeepsTheAskedGlyphsAtTheirIdsWithTheirAdvancesAndNoOthers) {
     const std::vector<std::uint32_t> dropped = glyphs_of(face, c.dropped);
     std::string subset, err;
     ASSERT_TRUE(subset_font_face(face, kept, &subset, &err)) << err;
-    EXPECT_LT(subset.size(), face.bytes->size() / 10);
+    EXPECT_LT(subset.size(), face.bytes.size() / 10);
 
     FontFace made;
     ASSERT_TRUE(
