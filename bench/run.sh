@@ -274,41 +274,58 @@ echo
 echo "Reports the same bytes before and after a change: \`bench/report_checksums.sh OLD_BUILD >"
 echo "before; bench/report_checksums.sh | diff before -\` (every export above, every kind)."
 echo
-# What --attach-export and --json cost the typical 1,000,000-row run: each beside the run
-# without options, the two interleaved, as the ratio of their wall times run by run.
+# What the options cost the 1,000,000-row run: each beside the run without options, the two
+# interleaved, as the ratios of their wall times and of their peak memory run by run; the
+# embedded fonts and PDF/A on the every-function-its-own-source export too, whose pages are
+# most. Yardsticks: --pdfa within 1.15x the time and 1.1x the peak of the run without.
 echo "## The options, 1,000,000 rows (median of $runs, interleaved with the run without options)"
 echo
-echo "| options | kind | wall median s | without, wall median s | ratio | peak RSS MB | report MB | without, report MB | JSON MB |"
-echo "|---|---|---|---|---|---|---|---|---|"
-options_export="$root/bench/cache/export_1000000.csv"
-# One timed run of `covreport OPTIONS... --export bench.csv 2 KIND bench.zlcprj` in WORK.
+echo "| options | export | kind | wall median s | without, wall median s | ratio | peak RSS MB | without, peak RSS MB | peak ratio | report MB | without, report MB | JSON MB |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+# One timed run of `covreport OPTIONS... --export bench.csv 2 KIND bench.zlcprj` in WORK, of
+# the export EXPORT.
 time_with_options() {
-  local work=$1 kind=$2
-  shift 2
+  local work=$1 kind=$2 export_file=$3
+  shift 3
   mkdir -p "$work"
   rm -f "$work"/*.pdf "$work"/*.json
-  ln -f "$options_export" "$work/bench.csv"
+  ln -f "$export_file" "$work/bench.csv"
   (cd "$work" && /usr/bin/time -v "$root/build-release/covreport" "$@" --export bench.csv 2 \
     "$kind" bench.zlcprj >/dev/null 2>time.txt)
 }
-for options in "--attach-export" "--json summary.json"; do
-  for kind in s m; do
-    with=(); without=(); ratios=(); rss=()
+typical_export="$root/bench/cache/export_1000000.csv"
+# Each line: the options, the export's label, the export, the kinds.
+option_cases=(
+  "--attach-export|typical|$typical_export|s m"
+  "--json summary.json|typical|$typical_export|s m"
+  "--embed-font|typical|$typical_export|s m"
+  "--pdfa|typical|$typical_export|s m"
+  "--pdfa|own source|$pages_export|s"
+)
+for option_case in "${option_cases[@]}"; do
+  IFS='|' read -r options label export_file kinds <<<"$option_case"
+  for kind in $kinds; do
+    with=(); without=(); ratios=(); rss=(); rss_without=(); rss_ratios=()
     for _ in $(seq "$runs"); do
       # shellcheck disable=SC2086 # the options are words
-      time_with_options bench/work/options-with "$kind" $options
+      time_with_options bench/work/options-with "$kind" "$export_file" $options
       with+=("$(wall_of bench/work/options-with/time.txt)")
       rss+=("$(field_of bench/work/options-with/time.txt 'Maximum resident set size')")
-      time_with_options bench/work/options-without "$kind"
+      time_with_options bench/work/options-without "$kind" "$export_file"
       without+=("$(wall_of bench/work/options-without/time.txt)")
+      rss_without+=("$(field_of bench/work/options-without/time.txt 'Maximum resident set size')")
       ratios+=("$(calc "${with[-1]} / ${without[-1]}")")
+      rss_ratios+=("$(calc "${rss[-1]} / ${rss_without[-1]}")")
     done
     json_mb=-
     [ -f bench/work/options-with/summary.json ] &&
       json_mb=$(printf '%.2f' "$(calc "$(stat -c %s bench/work/options-with/summary.json) / 1000000")")
-    printf '| %s | %s | %.3f | %.3f | %.2f | %.1f | %.2f | %.2f | %s |\n' "$options" "$kind" \
+    printf '| %s | %s | %s | %.3f | %.3f | %.2f | %.1f | %.1f | %.2f | %.2f | %.2f | %s |\n' \
+      "$options" "$label" "$kind" \
       "$(median_of "${with[@]}")" "$(median_of "${without[@]}")" "$(median_of "${ratios[@]}")" \
       "$(calc "$(printf '%s\n' "${rss[@]}" | maximum) / 1024")" \
+      "$(calc "$(printf '%s\n' "${rss_without[@]}" | maximum) / 1024")" \
+      "$(median_of "${rss_ratios[@]}")" \
       "$(calc "$(stat -c %s bench/work/options-with/*.pdf) / 1000000")" \
       "$(calc "$(stat -c %s bench/work/options-without/*.pdf) / 1000000")" "$json_mb"
   done
