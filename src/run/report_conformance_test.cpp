@@ -12,6 +12,7 @@
 
 #include "pdf/pdfa_clauses_test_util.h"
 #include "run/report_pipeline.h"
+#include "run/font_files.h"
 #include "run/run_clock.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
@@ -27,10 +28,19 @@ std::string report_of_sample(Made made) {
   RunSettings settings;
   settings.project_file_name = "sample.zlcprj";
   settings.export_csv_name = "sample.csv";
-  ReportJob job =
-      report_job(settings, jst_dates(std::chrono::sys_seconds{std::chrono::seconds{1797336000}}));
-  job.attach_export = made == Made::pdfa_attached;
-  if (made != Made::plain) job.conformance = Conformance::pdfa_3b;
+  settings.attach_export = made == Made::pdfa_attached;
+  // As a run with --pdfa makes it: drawn with the bundled fonts embedded.
+  std::shared_ptr<const FontList> fonts;
+  if (made != Made::plain) {
+    settings.pdfa = true;
+    settings.embed_font = true;
+    std::vector<FontSource> sources;
+    std::string err;
+    EXPECT_TRUE(font_sources(settings, &sources, &err) && open_font_list(sources, &fonts, &err))
+        << err;
+  }
+  const ReportJob job = report_job(
+      settings, jst_dates(std::chrono::sys_seconds{std::chrono::seconds{1797336000}}), fonts);
   const ReportOutcome outcome = write_report(job);
   EXPECT_TRUE(outcome.ok) << outcome.err;
   return read_file(job.report_path);
