@@ -4,3 +4,7 @@ std::string file_name_of(std::string_view path) {
   const std::size_t separator = path.find_last_of("/\\");
   return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
+
+std::string path_in_folder(std::string_view folder, std::string_view name) {
+  return std::string(folder) + "\\" + std::string(name);
+}

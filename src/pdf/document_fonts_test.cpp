@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "pdf/to_unicode_map.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -147,6 +149,44 @@ TEST(DocumentFonts, ToUnicodeMapsCodesToTheirCharacters) {
   EXPECT_NE(cmap.find("2 beginbfchar\n<0012> <3042>\n<4E00> <D842DFB7>\nendbfchar\n"),
             std::string::npos)
       << cmap;
+}
+
+// The tiny font of our own with its OS/2 fsType set to `fs_type`, in a file of the folder.
+std::string tiny_font_with_licence(const TempFolder& folder, std::uint16_t fs_type) {
+  std::string font = read_file(TINY_RESTRICTED_FONT_FILE);
+  const auto number = [&](std::size_t at, int bytes) {
+    std::size_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = value << 8 | static_cast<unsigned char>(font[at + i]);
+    return value;
+  };
+  const std::size_t tables = number(4, 2);
+  for (std::size_t entry = 12; entry < 12 + 16 * tables; entry += 16) {
+    if (font.compare(entry, 4, "OS/2") != 0) continue;
+    const std::size_t at = number(entry + 8, 4) + 8;
+    font[at] = static_cast<char>(fs_type >> 8);
+    font[at + 1] = static_cast<char>(fs_type & 0xFF);
+  }
+  return folder.write("tiny-" + std::to_string(fs_type) + ".ttf", font);
+}
+
+// What the licence allows: embedding to edit, or whole where subsetting is forbidden; a
+// bitmap-only licence is refused, as a report embeds outlines.
+TEST(DocumentFonts, TheLicenceDecidesWhetherAFontIsEmbedded) {
+  const TempFolder folder;
+  for (const std::uint16_t allowed : {0x0000, 0x0008, 0x0104}) {
+    std::shared_ptr<const FontList> list;
+    std::string err;
+    EXPECT_TRUE(open_font_list(
+        {{tiny_font_with_licence(folder, allowed), 0}, {NOTO_SANS_CJK_FILE, 0}}, &list, &err))
+        << allowed << ": " << err;
+  }
+  const std::string bitmap_only = tiny_font_with_licence(folder, 0x0200);
+  std::shared_ptr<const FontList> list;
+  std::string err;
+  EXPECT_FALSE(open_font_list({{bitmap_only, 0}, {NOTO_SANS_CJK_FILE, 0}}, &list, &err));
+  EXPECT_EQ(err, bitmap_only +
+                     ": the font's licence allows embedding its bitmaps only (OS/2 "
+                     "fsType 0x0200), and a report embeds outlines");
 }
 
 // Fonts that cannot be drawn from are refused with the file named, before anything is drawn.

@@ -2,6 +2,7 @@
 
 #include "base/located_error.h"
 #include "os/executable_folder.h"
+#include "os/file_name.h"
 #include "os/file_reading.h"
 
 namespace {
@@ -21,8 +22,7 @@ std::vector<std::string> bundled_font_places(const BundledFont& font) {
   std::string folder;
   std::string why;
   if (executable_folder(&folder, &why)) {
-    places.push_back(folder + "/" + std::string(BUNDLED_FONT_FOLDER) + "/" +
-                     std::string(font.file_name));
+    places.push_back(path_in_folder(path_in_folder(folder, BUNDLED_FONT_FOLDER), font.file_name));
   }
   if (has_shared_data_folders()) places.emplace_back(font.debian_path);
   return places;

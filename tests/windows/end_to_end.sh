@@ -5,8 +5,8 @@
 # working folder, a crash code, a previous report or summary held open by another program,
 # --json to standard output, into NUL and refused for a folder, --json and --attach-export
 # with Windows paths and Japanese names, a folder the report cannot be written in, a full disk,
-# a run killed while writing, two runs taking turns in one folder, and paths longer than 260
-# characters. (The end-to-end tests both builds share run under Wine through ctest.)
+# a run killed while writing, two runs taking turns in one folder, paths longer than 260
+# characters, and fonts named in C:\Windows\Fonts or missing beside covreport.exe. (The end-to-end tests both builds share run under Wine through ctest.)
 #
 # usage: tests/windows/end_to_end.sh [WINDOWS_BUILD]     (default build-windows)
 set -euo pipefail
@@ -404,6 +404,48 @@ cmp -s "$work/short/$report_long" "$long_folder/$report_long" ||
   fail_case long-paths "the report made again from the kept export differs"
 echo "long paths: done ($length characters to the report, $(characters "$kept") to the kept export)"
 unset SOURCE_DATE_EPOCH
+
+# Fonts: a font of C:\Windows\Fonts named with --font, a face of a collection there with #N,
+# and the bundled fonts found beside covreport.exe or, where its fonts folder is missing, a
+# message naming where they were looked for.
+fonts_folder=$WINEPREFIX/drive_c/windows/Fonts
+mkdir -p "$fonts_folder"
+cp /usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf "$fonts_folder/covreport-test-ipaexg.ttf"
+cp "$root/src/pdf/testdata/tiny-collection.ttc" "$fonts_folder/covreport-test-tiny.ttc"
+# xmp_fonts FOLDER: the fonts the report in FOLDER names in its XMP packet.
+xmp_fonts() {
+  sed -n 's:.*<covreport\:EmbeddedFonts>\(.*\)</covreport\:EmbeddedFonts>.*:\1:p' "$1"/*.pdf
+}
+case_folder=$work/font-of-windows
+mkdir -p "$case_folder"
+run_covreport "$case_folder" "$standin_folder" --font 'C:\windows\Fonts\covreport-test-ipaexg.ttf' \
+  2 s sample.zlcprj
+[ "$status" -eq 0 ] || fail_case fonts "--font of C:\\Windows\\Fonts: status $status: $(cat "$case_folder/err.txt")"
+[[ "$(xmp_fonts "$case_folder")" == "IPAexGothic (covreport-test-ipaexg.ttf, SHA-256 "* ]] ||
+  fail_case fonts "--font of C:\\Windows\\Fonts: the report names $(xmp_fonts "$case_folder")"
+case_folder=$work/face-of-windows
+mkdir -p "$case_folder"
+run_covreport "$case_folder" "$standin_folder" --pdfa \
+  --font 'C:\windows\Fonts\covreport-test-tiny.ttc#1' 2 s sample.zlcprj
+[ "$status" -eq 0 ] || fail_case fonts "--font FILE#1: status $status: $(cat "$case_folder/err.txt")"
+[[ "$(xmp_fonts "$case_folder")" == *"(covreport-test-tiny.ttc#1, SHA-256 "* ]] ||
+  fail_case fonts "--font FILE#1: the report names $(xmp_fonts "$case_folder")"
+rm -f "$fonts_folder/covreport-test-ipaexg.ttf" "$fonts_folder/covreport-test-tiny.ttc"
+lone=$work/lone
+mkdir -p "$lone/run"
+cp "$build/covreport.exe" "$lone/covreport.exe"
+status=0
+(cd "$lone/run" && WINEPATH="$standin_folder" "$wine64" "$lone/covreport.exe" --embed-font 2 s \
+  sample.zlcprj >out.txt 2>err.txt) || status=$?
+# A quoted value's backslashes are doubled, as in every message.
+looked=$(windows_path "$lone")'\fonts\NotoSansCJK-Regular.ttc'
+expected="covreport: error: the bundled font \"Noto Sans CJK JP\" (NotoSansCJK-Regular.ttc) is not found: looked for \"${looked//\\/\\\\}\"; keep the fonts folder beside covreport"
+[ "$status" -eq 1 ] || fail_case fonts "without its fonts folder: status $status"
+[ "$(cat "$lone/run/err.txt")" = "$expected" ] ||
+  fail_case fonts "without its fonts folder: said '$(cat "$lone/run/err.txt")', not '$expected'"
+[ -z "$(ls "$lone/run" | grep -v -e out.txt -e err.txt)" ] ||
+  fail_case fonts "without its fonts folder: the tool was started"
+echo "fonts: done"
 
 if [ "$failures" -gt 0 ]; then
   echo "windows end-to-end: $failures failed" >&2
