@@ -49,16 +49,16 @@ TEST(PdfDocumentMemory, AnAllocationFailingAnywhereComesBackAsAMessage) {
       bool threw = false;
       ReportDocument doc;
       std::string pdf;
-      allocations_before_failure = n;
+      failing_allocation().before_failure = n;
       try {
         saved = build_and_render(&doc, with_page, file, &pdf, &err);
       } catch (const std::exception& e) {
-        allocations_before_failure = -1;
+        failing_allocation().before_failure = -1;
         err = e.what();
         threw = true;
       }
-      const bool one_failed = allocations_before_failure < 0;
-      allocations_before_failure = -1;
+      const bool one_failed = failing_allocation().before_failure < 0;
+      failing_allocation().before_failure = -1;
       ASSERT_FALSE(threw) << "allocation " << n << ": " << err;
       if (!one_failed) {
         ASSERT_TRUE(saved) << err;

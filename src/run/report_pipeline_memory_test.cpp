@@ -31,11 +31,11 @@ struct Outcome {
 // number (from 0) made by the drawing fails. *allocations gets the number the drawing made.
 Outcome draw(const ReportJob& job, bool overlapped, long failing = -1,
              long* allocations = nullptr) {
-  allocations_made = 0;
-  allocations_before_failure = failing;
+  failing_allocation().made = 0;
+  failing_allocation().before_failure = failing;
   DrawnReport drawn = overlapped ? draw_overlapped(job) : draw_in_sequence(job);
-  allocations_before_failure = -1;
-  if (allocations != nullptr) *allocations = allocations_made;
+  failing_allocation().before_failure = -1;
+  if (allocations != nullptr) *allocations = failing_allocation().made;
   Outcome outcome;
   outcome.ok = drawn.outcome.ok;
   outcome.out = drawn.outcome.reading_notes;

@@ -3,16 +3,19 @@
 #include <cstdlib>
 #include <new>
 
-thread_local long allocations_before_failure = -1;
-thread_local long allocations_made = 0;
+FailingAllocation& failing_allocation() {
+  thread_local FailingAllocation counts;
+  return counts;
+}
 
 void* operator new(std::size_t size) {
-  if (allocations_before_failure == 0) {
-    allocations_before_failure = -1;
+  FailingAllocation& counts = failing_allocation();
+  if (counts.before_failure == 0) {
+    counts.before_failure = -1;
     throw std::bad_alloc();
   }
-  if (allocations_before_failure > 0) --allocations_before_failure;
-  ++allocations_made;
+  if (counts.before_failure > 0) --counts.before_failure;
+  ++counts.made;
   if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
   throw std::bad_alloc();
 }

@@ -4,8 +4,15 @@
 // tests.
 #pragma once
 
-// Allocations of this thread left before one fails with std::bad_alloc; negative: none fails.
-// Other threads are left alone, their failures told their own way.
-extern thread_local long allocations_before_failure;
-// Allocations of this thread so far, which a test sets to 0 before the step it counts.
-extern thread_local long allocations_made;
+// This thread's count, reached through a function: a thread_local variable of another file,
+// named directly, is reached through a wrapper that UndefinedBehaviorSanitizer takes for a null
+// pointer.
+struct FailingAllocation {
+  // Allocations left before one fails with std::bad_alloc; negative: none fails. Other
+  // threads are left alone, their failures told their own way.
+  long before_failure = -1;
+  // Allocations so far, which a test sets to 0 before the step it counts.
+  long made = 0;
+};
+
+FailingAllocation& failing_allocation();
