@@ -84,6 +84,8 @@ TEST(ReportMetadataReaders, ExiftoolShowsEveryFactInBothPlaces) {
         {"ExportFileSHA256", sample_sha256},
         {"ExportFileEncoding", "CP932"},
         {"ExportDataRows", "94"},
+        {"ProjectFileName", c.args[2].substr(c.args[2].find_last_of('\\') + 1)},
+        {"ReportOptions", ""},
         {"ReportKind", c.kind},
         {"AnalysisKind", c.analysis},
         {"TotalEffectiveTestPoints", "1961"},

@@ -25,6 +25,11 @@ std::vector<ProvenanceFact> provenance_facts(const ReportProvenance& p) {
        "The character encoding the coverage export was decoded as"},
       {"/ExportDataRows", "ExportDataRows", p.export_data_rows,
        "The number of data rows of the coverage export, its header not counted"},
+      {"/ProjectFileName", "ProjectFileName", p.project_file_name,
+       "The coverage tool's project file the report names, without its folders"},
+      {"/ReportOptions", "ReportOptions", p.options,
+       "The options the report was made with that decide its bytes (--attach-export, "
+       "--embed-font, --font and the font's file name, --pdfa), or nothing"},
       {"/ReportKind", "ReportKind", p.report_kind,
        "The kind of report: module, source or exclusions only"},
       {"/AnalysisKind", "AnalysisKind", p.analysis,

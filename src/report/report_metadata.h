@@ -27,6 +27,11 @@ struct ReportProvenance {
   std::string export_sha256;     // of exactly the bytes read, lower-case hexadecimal
   std::string export_encoding;   // the encoding the bytes were decoded as
   std::string export_data_rows;  // the data rows read, the header not counted
+  std::string project_file_name;  // the project the pages name, "engine.zlcprj"
+  // The options that decide the report's bytes, as given: "--attach-export", "--embed-font",
+  // "--font FILE" (its name without folders) and "--pdfa", in that order, joined by blanks;
+  // empty for none.
+  std::string options;
   std::string report_kind;       // "module", "source" or "exclusions only"
   std::string analysis;          // "all", "multiple" or "none"
   // The whole project's totals as a module row over every record shows them, or each

@@ -10,10 +10,24 @@
 namespace {
 
 ReportProvenance provenance_named(std::string name) {
-  ReportProvenance p{"covreport 9.9", "D:20261215213456+09'00'", "2026-12-15T21:34:56+09:00",
-                     std::move(name), "12", "ab01", "CP932", "3", "module", "all", "1", "2",
-                     "3", "4", "200.0", "133.3"};
-  return p;
+  return ReportProvenance{.producer = "covreport 9.9",
+                          .pdf_date = "D:20261215213456+09'00'",
+                          .xmp_date = "2026-12-15T21:34:56+09:00",
+                          .export_file_name = std::move(name),
+                          .export_size = "12",
+                          .export_sha256 = "ab01",
+                          .export_encoding = "CP932",
+                          .export_data_rows = "3",
+                          .project_file_name = "engine.zlcprj",
+                          .options = "--attach-export",
+                          .report_kind = "module",
+                          .analysis = "all",
+                          .effective_tp = "1",
+                          .passed_tp = "2",
+                          .branch_routes = "3",
+                          .passed_branch_routes = "4",
+                          .c0 = "200.0",
+                          .c1 = "133.3"};
 }
 
 // Markup is escaped, and what XML cannot hold (bytes that are not UTF-8, control characters,
@@ -52,7 +66,7 @@ TEST(ReportMetadata, EveryFactHasNamesOfItsOwn) {
     EXPECT_EQ(fact.info_key, key);
     EXPECT_TRUE(keys.insert(fact.xmp_property).second) << fact.xmp_property;
   }
-  EXPECT_EQ(facts.size(), 13u);
+  EXPECT_EQ(facts.size(), 15u);
 }
 
 // Under PDF/A the packet's extension schema describes every covreport property it holds, each
@@ -76,7 +90,7 @@ TEST(ReportMetadata, ThePdfaPacketDescribesEveryOwnProperty) {
     EXPECT_TRUE(descriptions.insert(fact.description).second) << fact.xmp_property;
   }
   EXPECT_EQ(written, described);
-  EXPECT_EQ(written.size(), 13u);
+  EXPECT_EQ(written.size(), 15u);
   EXPECT_NE(packet.find("<pdfaid:part>3</pdfaid:part>"), std::string::npos);
   const std::string plain = xmp_packet(provenance);
   EXPECT_EQ(plain.find("pdfa"), std::string::npos);

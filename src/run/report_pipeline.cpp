@@ -24,6 +24,7 @@
 #include "report/summary_json.h"
 #include "run/export_attachment.h"
 #include "run/file_names.h"
+#include "run/font_files.h"
 #include "summary/summarise_export.h"
 
 namespace {
@@ -252,6 +253,24 @@ std::string unwritable_output(const ReportJob& job) {
   return {};
 }
 
+// The options that decide the report's bytes, as the provenance states them.
+std::string options_text(const RunSettings& settings) {
+  std::string text;
+  const auto add = [&text](std::string_view option) {
+    if (!text.empty()) text += ' ';
+    text += option;
+  };
+  if (settings.attach_export) add("--attach-export");
+  if (settings.embed_font) add("--embed-font");
+  if (!settings.font_file.empty()) {
+    add("--font " + file_name_of(font_argument_source(settings.font_file).path));
+    const unsigned face = font_argument_source(settings.font_file).face;
+    if (face != 0) text += "#" + std::to_string(face);
+  }
+  if (settings.pdfa) add("--pdfa");
+  return text;
+}
+
 // The embedded fonts as the provenance names them, in drawing order.
 std::vector<FontProvenance> fonts_of(const FontList& list) {
   std::vector<FontProvenance> fonts;
@@ -285,6 +304,8 @@ ReportJob report_job(const RunSettings& settings, const RunDates& dates,
   provenance.pdf_date = dates.pdf_date;
   provenance.xmp_date = dates.xmp_date;
   provenance.export_file_name = recorded_file_name(file_name_of(export_path));
+  provenance.project_file_name = settings.project_file_name;
+  provenance.options = options_text(settings);
   provenance.report_kind = report_kind_text(settings.report_kind);
   provenance.analysis = analysis_text(settings.analysis);
   if (job.fonts != nullptr) provenance.fonts = fonts_of(*job.fonts);
