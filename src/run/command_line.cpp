@@ -41,6 +41,7 @@ struct OptionValues {
   bool embed_font = false;
   std::string font_file;
   bool pdfa = false;
+  std::string verify_report;
   bool help = false;
   bool version = false;
 };
@@ -59,7 +60,8 @@ bool take_threshold(const OptionSpec& option, const std::string& value,
 // Stores one option's value; false with *err when it cannot be taken.
 bool take_option(const OptionSpec& option, const std::string& value, OptionValues* values,
                  std::string* err) {
-  if (option.name == "--export" || option.name == "--json" || option.name == "--font") {
+  if (option.name == "--export" || option.name == "--json" || option.name == "--font" ||
+      option.name == "--verify") {
     if (value.empty()) {
       *err = "option " + quoted_value(option.name) + " needs a non-empty " +
              std::string(option.value_name);
@@ -69,6 +71,8 @@ bool take_option(const OptionSpec& option, const std::string& value, OptionValue
       values->export_file = value;
     } else if (option.name == "--json") {
       values->json_file = value;
+    } else if (option.name == "--verify") {
+      values->verify_report = value;
     } else {
       values->font_file = value;
     }
@@ -88,6 +92,28 @@ bool take_option(const OptionSpec& option, const std::string& value, OptionValue
     values->version = true;
   }
   return true;
+}
+
+// A check of a report: --export and --font may give its export and font, nothing else goes
+// with it, and no argument follows.
+CommandLine verify_line(const OptionValues& values, const std::vector<const OptionSpec*>& given,
+                        std::size_t arguments) {
+  for (const OptionSpec* option : given) {
+    if (option->name != "--verify" && option->name != "--export" && option->name != "--font") {
+      return usage_error("option " + quoted_value(option->name) + " does not go with " +
+                         quoted_value("--verify"));
+    }
+  }
+  if (arguments != 0) {
+    return usage_error("--verify takes no ANALYSIS, KIND or PROJECT: " + std::to_string(arguments) +
+                       " argument" + (arguments == 1 ? "" : "s") + " given");
+  }
+  CommandLine line;
+  line.use = CommandLineUse::verify;
+  line.plan.settings.verify_report = values.verify_report;
+  line.plan.settings.export_file = values.export_file.value_or("");
+  line.plan.settings.font_file = values.font_file;
+  return line;
 }
 
 CommandLine read_options(const std::vector<std::string>& args) {
@@ -135,6 +161,7 @@ CommandLine read_options(const std::vector<std::string>& args) {
   }
   const std::vector<std::string> arguments(args.begin() + static_cast<std::ptrdiff_t>(next),
                                            args.end());
+  if (!values.verify_report.empty()) return verify_line(values, given, arguments.size());
   if (arguments.size() != ARGUMENT_COUNT) {
     return usage_error("ANALYSIS, KIND and PROJECT must follow the options: " +
                        std::to_string(arguments.size()) + " argument" +

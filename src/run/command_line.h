@@ -58,16 +58,21 @@ inline constexpr OptionSpec OPTIONS[] = {
      " --embed-font"},
     {"--pdfa", "",
      "write the report as PDF/A-3b, the archival form of PDF; implies --embed-font"},
+    {"--verify", "REPORT",
+     "check that REPORT is exactly the report this covreport makes from the export it carries"
+     " (or the one --export gives) and from what it records of its making, and say so: status 0"
+     " verified, 5 not verified, 1 cannot verify; alone, or with --export and --font; starts"
+     " nothing and writes nothing"},
     {"--help", "", "print this help and exit"},
     {"--version", "", "print the version and exit"},
 };
 
 // What the command line asks for.
-enum class CommandLineUse { run, help, version, usage_error };
+enum class CommandLineUse { run, verify, help, version, usage_error };
 
 struct CommandLine {
   CommandLineUse use = CommandLineUse::run;
-  RunPlan plan;       // for `run`
+  RunPlan plan;       // for `run`, and `verify` (its settings)
   std::string error;  // for `usage_error`: what is wrong, naming the argument
 };
 

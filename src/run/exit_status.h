@@ -7,4 +7,5 @@ enum class ExitStatus : int {
   tool_failed = 2,  // the coverage tool could not be started, failed or was killed
   usage_error = 3,  // the options or arguments, or SOURCE_DATE_EPOCH, are malformed
   below_threshold = 4,  // the report was saved, and a coverage is below its --fail-under-c*
+  not_verified = 5,  // --verify: the file is a covreport report, but not the one it records
 };

@@ -43,7 +43,7 @@ bool copy_export(ReportDocument* doc, const ReadableFile& file, const std::strin
 
 bool attach_export(ReportDocument* doc, const std::string& export_path,
                    const std::string& export_name, const ReportProvenance& provenance,
-                   std::string* err) {
+                   const std::string& modified, std::string* err) {
   ReadableFile file;
   FileStamp stamp;
   if (!open_regular_file(export_path, &file, &stamp)) {
@@ -73,11 +73,12 @@ bool attach_export(ReportDocument* doc, const std::string& export_path,
   }
   close_file(&file);
   if (!attached) return false;
-  const std::chrono::sys_seconds modified{std::chrono::seconds{stamp.modified_seconds}};
+  const std::chrono::sys_seconds file_modified{std::chrono::seconds{stamp.modified_seconds}};
   return end_attached_file(doc,
                            AttachedFile{attachment_file_name(provenance.export_file_name),
                                         EXPORT_MIME_TYPE,
-                                        jst_dates(modified).pdf_date, EXPORT_DESCRIPTION,
-                                        EXPORT_RELATIONSHIP},
+                                        modified.empty() ? jst_dates(file_modified).pdf_date
+                                                         : modified,
+                                        EXPORT_DESCRIPTION, EXPORT_RELATIONSHIP},
                            err);
 }

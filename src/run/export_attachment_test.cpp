@@ -24,7 +24,7 @@ bool attach_and_render(const std::string& path, const ReportProvenance& provenan
   ReportDocument doc;
   if (!create_document(&doc, "report.pdf", err) || !register_font(&doc, err)) return false;
   draw_string(&doc, 20, 500, "page");
-  return end_page(&doc, err) && attach_export(&doc, path, "engine.csv", provenance, err) &&
+  return end_page(&doc, err) && attach_export(&doc, path, "engine.csv", provenance, "", err) &&
          render_document(&doc, pdf, err);
 }
 

@@ -20,6 +20,7 @@
 #include "run/font_files.h"
 #include "run/export_turn.h"
 #include "run/report_pipeline.h"
+#include "run/report_verification.h"
 #include "run/run_clock.h"
 #include "run/tool_call.h"
 
@@ -63,6 +64,21 @@ bool run_instant(std::chrono::sys_seconds* instant, std::string* err) {
   return true;
 }
 
+// --verify: the one line that says how the check ended, on standard output, and its status.
+int verify(const RunSettings& settings) {
+  const Verification verification = verify_report(settings);
+  write_console(ConsoleStream::output, verification.line + "\n");
+  switch (verification.verdict) {
+    case Verdict::verified:
+      return static_cast<int>(ExitStatus::ok);
+    case Verdict::not_verified:
+      return static_cast<int>(ExitStatus::not_verified);
+    case Verdict::cannot_verify:
+      break;
+  }
+  return static_cast<int>(ExitStatus::run_failed);
+}
+
 int run(const std::vector<std::string>& args) {
   const CommandLine line = read_command_line(args);
   switch (line.use) {
@@ -74,6 +90,8 @@ int run(const std::vector<std::string>& args) {
       return static_cast<int>(ExitStatus::ok);
     case CommandLineUse::usage_error:
       return usage_error(line.error);
+    case CommandLineUse::verify:
+      return verify(line.plan.settings);
     case CommandLineUse::run:
       break;
   }

@@ -109,7 +109,8 @@ bool draw_pages_from_text(DecodedExport decoded, const ReportJob& job, DrawnRepo
          set_document_provenance(doc, provenance, err) &&
          draw_report_pages(doc, job.kind, job.heading, summary, export_name, outline, err) &&
          (!job.attach_export ||
-          attach_export(doc, job.export_path, job.export_name, provenance, err)) &&
+          attach_export(doc, job.export_path, job.export_name, provenance, job.export_modified,
+                        err)) &&
          write_json_summary(job, provenance, summary, &drawn->json, err);
 }
 

@@ -27,8 +27,10 @@ struct ReportJob {
   // The JSON summary's path: empty for none, "-" for standard output. It is written with the
   // report and committed together with it (see write_report()).
   std::string json_path;
-  // Whether the report carries the export's bytes (read again from export_path).
+  // Whether the report carries the export's bytes (read again from export_path), and the date
+  // the attachment states as modified, a PDF date; empty for the file's modification time.
   bool attach_export = false;
+  std::string export_modified{};
   // The embedded fonts the text is drawn with, opened before the run starts; null for the
   // named font.
   std::shared_ptr<const FontList> fonts;

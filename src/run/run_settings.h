@@ -40,4 +40,7 @@ struct RunSettings {
   bool embed_font = false;
   std::string font_file;
   bool pdfa = false;
+  // --verify: the report to check (--export and --font then give its export and font); empty
+  // for a run that makes a report.
+  std::string verify_report;
 };

@@ -7,8 +7,9 @@
 # 2. lintian finds no error in it; what it reports is printed.
 # 3. It holds the executable, the manual page and the documents, and nothing else (no test, no
 #    coverage-tool stand-in).
-# 4. Unpacked with dpkg -x, every library ldd finds for the executable belongs to a package its
-#    Depends names, and every package Depends names holds one of them.
+# 4. Unpacked with dpkg -x, every library the executable itself needs (its NEEDED entries, found
+#    where ldd finds them) belongs to a package its Depends names, and every package Depends
+#    names holds one of them; what those libraries need in turn their own packages depend on.
 # 5. In a fresh Debian made by debootstrap (minbase), apt installs it with its dependencies;
 #    `covreport --version` and the sample report, through the stand-in, run from the installed
 #    executable, and the report is the same file as the build's own covreport makes; the
@@ -82,12 +83,15 @@ owner() {
   done
   fail "no package holds $1"
 }
-linked=$(awk '$2 == "=>" { print $3 }' "$scratch/ldd.log" | while read -r library; do
+needed=$(readelf -d "$scratch/unpacked/usr/bin/covreport" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p')
+linked=$(for name in $needed; do
+  awk -v name="$name" '$1 == name && $2 == "=>" { print $3 }' "$scratch/ldd.log"
+done | while read -r library; do
   owner "$library"
 done | LC_ALL=C sort -u)
 [ "$linked" = "$declared" ] ||
-  fail "the libraries ldd finds are of $(echo $linked), but Depends names $(echo $declared)"
-say "ldd finds libraries of exactly the packages Depends names: $depends"
+  fail "the libraries the executable needs are of $(echo $linked), but Depends names $(echo $declared)"
+say "the libraries the executable needs, as ldd finds them, are of exactly the packages Depends names: $depends"
 
 # 5. A fresh Debian, and the package installed into it by apt.
 started=$SECONDS

@@ -1,0 +1,49 @@
+#include "os/temporary_folder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+bool make_temporary_folder(std::string* path, std::string* why) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                        "/covreport-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  *path = pattern;
+  return true;
+}
+
+bool write_new_file(const std::string& path, std::string_view bytes, std::string* why) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t done = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      *why = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    written += static_cast<std::size_t>(done);
+  }
+  if (::close(fd) != 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+void remove_temporary_folder(const std::string& folder, const std::string& path) {
+  if (!path.empty()) ::unlink(path.c_str());
+  if (!folder.empty()) ::rmdir(folder.c_str());
+}
