@@ -9,8 +9,8 @@
 
 bool make_temporary_folder(std::string* path, std::string* why) {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                        "/covreport-XXXXXX";
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/covreport-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {
     *why = std::strerror(errno);
     return false;

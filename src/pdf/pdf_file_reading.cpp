@@ -107,12 +107,14 @@ std::vector<XmpProperty> read_xmp_properties(std::string_view packet) {
     const std::size_t name_end = line.find('>');
     if (name_end == std::string_view::npos) continue;
     const std::string_view name = line.substr(0, name_end);
-    if (name.find(':') == std::string_view::npos || name.find_first_of(" /=") != std::string_view::npos) {
+    if (name.find(':') == std::string_view::npos ||
+        name.find_first_of(" /=") != std::string_view::npos) {
       continue;
     }
     const std::string closing = "</" + std::string(name) + ">";
     if (!line.ends_with(closing)) continue;
-    const std::string_view value = line.substr(name_end + 1, line.size() - name_end - 1 - closing.size());
+    const std::string_view value =
+        line.substr(name_end + 1, line.size() - name_end - 1 - closing.size());
     properties.push_back({std::string(name), xml_decoded(value)});
   }
   return properties;
@@ -135,8 +137,8 @@ bool find_embedded_file(std::string_view pdf, FoundEmbeddedFile* file, bool* fou
   std::uint64_t length = 0;
   std::uint64_t size = 0;
   const std::size_t data_start = stream + STREAM_START.size();
-  if (!integer_after(dictionary, "/Length", &length) || !integer_after(dictionary, "/Size", &size) ||
-      length > pdf.size() - data_start) {
+  if (!integer_after(dictionary, "/Length", &length) ||
+      !integer_after(dictionary, "/Size", &size) || length > pdf.size() - data_start) {
     *err = "the attached export's stream has no length of its own, or a length past the file's end";
     return false;
   }

@@ -47,8 +47,8 @@ struct OptionValues {
 };
 
 // Reads a threshold's value into *slot; false with *err when it is malformed.
-bool take_threshold(const OptionSpec& option, const std::string& value,
-                    CoverageThreshold* slot, std::string* err) {
+bool take_threshold(const OptionSpec& option, const std::string& value, CoverageThreshold* slot,
+                    std::string* err) {
   if (!parse_threshold(value, slot)) {
     *err = "option " + quoted_value(option.name) + " needs a percentage from 0 to 100 (" +
            std::string(option.value_name) + "), got " + quoted_value(value);
@@ -163,9 +163,9 @@ CommandLine read_options(const std::vector<std::string>& args) {
                                            args.end());
   if (!values.verify_report.empty()) return verify_line(values, given, arguments.size());
   if (arguments.size() != ARGUMENT_COUNT) {
-    return usage_error("ANALYSIS, KIND and PROJECT must follow the options: " +
-                       std::to_string(arguments.size()) + " argument" +
-                       (arguments.size() == 1 ? "" : "s") + " given");
+    return usage_error(
+        "ANALYSIS, KIND and PROJECT must follow the options: " + std::to_string(arguments.size()) +
+        " argument" + (arguments.size() == 1 ? "" : "s") + " given");
   }
   line.plan = plan_run(arguments);
   line.plan.settings.fail_under_c0 = std::move(values.fail_under_c0);

@@ -102,8 +102,9 @@ bool read_options(const std::string& options, RunSettings* settings, std::string
       settings->pdfa = true;
     } else if (word == "--font" && words >> *font_name) {
     } else {
-      *stop = {Verdict::not_verified, "its options " + quoted_value(options) + " are not options "
-                                      "covreport records"};
+      *stop = {Verdict::not_verified, "its options " + quoted_value(options) +
+                                          " are not options "
+                                          "covreport records"};
       return false;
     }
   }
@@ -113,9 +114,10 @@ bool read_options(const std::string& options, RunSettings* settings, std::string
 bool read_kind(const Facts& facts, RunSettings* settings, Stop* stop) {
   const std::string& kind = facts.at("covreport:ReportKind");
   const std::string& analysis = facts.at("covreport:AnalysisKind");
-  const std::map<std::string, ReportKind> kinds = {{"module", ReportKind::module},
-                                                   {"source", ReportKind::source},
-                                                   {"exclusions only", ReportKind::exclusions_only}};
+  const std::map<std::string, ReportKind> kinds = {
+      {"module", ReportKind::module},
+      {"source", ReportKind::source},
+      {"exclusions only", ReportKind::exclusions_only}};
   const std::map<std::string, AnalysisKind> analyses = {{"all", AnalysisKind::whole},
                                                         {"multiple", AnalysisKind::multiple},
                                                         {"none", AnalysisKind::none}};
@@ -134,15 +136,16 @@ bool read_instant(const std::string& date, std::chrono::sys_seconds* instant, St
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   char zone[8] = {};
   if (date.size() != 25 ||
-      std::sscanf(date.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%6s", &year, &month, &day, &hour,
-                  &minute, &second, zone) != 7 ||
+      std::sscanf(date.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%6s", &year, &month, &day, &hour, &minute,
+                  &second, zone) != 7 ||
       std::string_view(zone) != "+09:00") {
-    *stop = {Verdict::not_verified, "its date " + quoted_value(date) + " is not one covreport writes"};
+    *stop = {Verdict::not_verified,
+             "its date " + quoted_value(date) + " is not one covreport writes"};
     return false;
   }
   using namespace std::chrono;
-  const sys_days days = year_month_day{std::chrono::year{year}, std::chrono::month(month),
-                                       std::chrono::day(day)};
+  const sys_days days =
+      year_month_day{std::chrono::year{year}, std::chrono::month(month), std::chrono::day(day)};
   *instant = days + hours{hour - 9} + minutes{minute} + seconds{second};
   return true;
 }
@@ -166,8 +169,7 @@ bool read_export(const RunSettings& settings, const RunSettings& recorded, std::
     FileStamp stamp;
     bool too_large = false;
     std::string why;
-    if (!read_whole_file(settings.export_file, MAX_EXPORT_BYTES, bytes, &stamp, &too_large,
-                         &why)) {
+    if (!read_whole_file(settings.export_file, MAX_EXPORT_BYTES, bytes, &stamp, &too_large, &why)) {
       *stop = {Verdict::cannot_verify, "cannot read the export " +
                                            quoted_value(settings.export_file) + ": " +
                                            (too_large ? "it is larger than 2 GiB" : why)};
@@ -265,10 +267,12 @@ std::string difference(std::string_view file, std::string_view remade) {
            " on: something was appended to it, such as an update";
   }
   if (at == file.size()) {
-    return "it ends at byte " + std::to_string(at) + ", before the report covreport makes does (at " +
-           "byte " + std::to_string(remade.size()) + ")";
+    return "it ends at byte " + std::to_string(at) +
+           ", before the report covreport makes does (at " + "byte " +
+           std::to_string(remade.size()) + ")";
   }
-  std::string where = "it differs from the report covreport makes from byte " + std::to_string(at) + " on";
+  std::string where =
+      "it differs from the report covreport makes from byte " + std::to_string(at) + " on";
   if (const std::uint32_t object = object_at_offset(file, at); object != 0) {
     where += ", in object " + std::to_string(object);
   }
