@@ -141,7 +141,26 @@ for fonts in "" --embed-font --pdfa; do
   done
 done
 
+# A report made on one system verifies on the other: the PDF/A report with its export
+# attached, checked by the other build's --verify.
+verify_runs=0
+for export_file in "$root/examples/sample/sample_export.csv" "$work/utf16be-unmarked.csv"; do
+  case_folder="$work/options--pdfa-$(basename "$export_file" .csv)-s"
+  report=$(cd "$case_folder/linux" && ls -- *.pdf)
+  verify_runs=$((verify_runs + 2))
+  linux_said=$(cd "$case_folder/windows" && "$linux_build/covreport" --verify "$report" 2>&1) || true
+  windows_said=$(cd "$case_folder/linux" && "$wine64" "$windows_build/covreport.exe" --verify \
+    "$report" 2>&1 | tr -d '\r') || true
+  for said in "$linux_said" "$windows_said"; do
+    case "$said" in
+      "verified: $report is the report covreport "*) ;;
+      *) differences=$((differences + 1)); echo "-- --verify: $said" >&2 ;;
+    esac
+  done
+  echo "| $(basename "$export_file"), --pdfa --attach-export: the Windows report verified on Linux, the Linux one under Wine | s | $report | | $([ "$differences" -eq 0 ] && echo yes || echo no) |"
+done
+
 if [ "$differences" -gt 0 ]; then
-  echo "compare-windows-reports: $differences of $((${#exports[@]} * 2 + 1 + option_runs)) runs differ" >&2
+  echo "compare-windows-reports: $differences of $((${#exports[@]} * 2 + 1 + option_runs + verify_runs)) runs differ" >&2
   exit 1
 fi
