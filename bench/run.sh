@@ -332,6 +332,29 @@ for option_case in "${option_cases[@]}"; do
 done
 echo
 
+# --verify of the typical report with its export attached, beside the run that made it, the
+# two interleaved. Yardstick: within 1.2x the time of making it.
+echo "## --verify, 1,000,000 rows (median of $runs, interleaved with making the report)"
+echo
+echo "| check | wall median s | making, wall median s | ratio | yardstick | peak RSS MB |"
+echo "|---|---|---|---|---|---|"
+made=(); checked=(); ratios=(); rss=()
+for _ in $(seq "$runs"); do
+  time_with_options bench/work/verify s "$typical_export" --attach-export
+  made+=("$(wall_of bench/work/verify/time.txt)")
+  report_made=$(cd bench/work/verify && ls -- *.pdf)
+  (cd bench/work/verify && /usr/bin/time -v "$root/build-release/covreport" --verify \
+    "$report_made" >verify.txt 2>time.txt)
+  grep -q '^verified: ' bench/work/verify/verify.txt || { cat bench/work/verify/verify.txt; exit 1; }
+  checked+=("$(wall_of bench/work/verify/time.txt)")
+  rss+=("$(field_of bench/work/verify/time.txt 'Maximum resident set size')")
+  ratios+=("$(calc "${checked[-1]} / ${made[-1]}")")
+done
+printf '| --verify of the report with its export attached | %.3f | %.3f | %.2f | 1.2 | %.1f |\n' \
+  "$(median_of "${checked[@]}")" "$(median_of "${made[@]}")" "$(median_of "${ratios[@]}")" \
+  "$(calc "$(printf '%s\n' "${rss[@]}" | maximum) / 1024")"
+echo
+
 echo "## Stages, 1,000,000 rows (median of $runs)"
 echo
 build-release/bench/stage_timing "$root/bench/cache/export_1000000.csv" "$runs"

@@ -341,7 +341,7 @@ Verification verify(const RunSettings& settings) {
       font.file_name = name;
     }
   }
-  DrawnReport drawn = draw_in_sequence(job);
+  DrawnReport drawn = draw_overlapped(job);
   std::string remade;
   std::string err;
   const bool made = drawn.outcome.ok && render_document(&drawn.document, &remade, &err);
