@@ -31,5 +31,6 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
               ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# Once the report embeds its default font, the font's place in the Debian package (and the
-# font package it depends on) goes here, beside the rules above.
+# The fonts --embed-font draws with are not installed here: covreport finds them where
+# Debian's fonts-noto-cjk and fonts-noto-core put them (src/run/font_files.h), which the
+# package depends on (scripts/package-debian.sh).

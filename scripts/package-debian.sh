@@ -80,6 +80,10 @@ depends=$(cd "$staging" && dpkg-shlibdeps -O tree/usr/bin/covreport 2>"$staging/
   { cat "$staging/shlibdeps.log" >&2; fail "dpkg-shlibdeps failed"; }
 depends=${depends#shlibs:Depends=}
 [ -n "$depends" ] || fail "dpkg-shlibdeps found no dependency"
+# The fonts --embed-font draws with, where Debian's packages put them (src/run/font_files.h):
+# no library links them, so dpkg-shlibdeps cannot find them.
+FONT_PACKAGES="fonts-noto-cjk, fonts-noto-core"
+depends="$depends, $FONT_PACKAGES"
 
 mkdir -p "$tree/DEBIAN"
 (cd "$tree" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$tree/DEBIAN/md5sums"

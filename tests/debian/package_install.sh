@@ -67,7 +67,13 @@ say "it holds $(wc -l <<<"$files") files: the executable, the manual page and th
 
 # 4. ldd against Depends.
 depends=$(dpkg-deb -f "$package" Depends)
-declared=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | LC_ALL=C sort -u)
+# The font packages hold no library: they are held to the list of fonts covreport draws with.
+fonts="fonts-noto-cjk fonts-noto-core"
+for font_package in $fonts; do
+  grep -q "\b$font_package\b" <<<"$depends" || fail "Depends names no $font_package"
+done
+declared=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -v -x -e fonts-noto-cjk -e fonts-noto-core |
+  LC_ALL=C sort -u)
 dpkg -x "$package" "$scratch/unpacked"
 ldd "$scratch/unpacked/usr/bin/covreport" >"$scratch/ldd.log"
 if grep -q 'not found' "$scratch/ldd.log"; then
@@ -148,6 +154,19 @@ cmp "$fresh/tmp/work/$report" "$scratch/work/$report" ||
   fail "the installed covreport's report differs from the build's own"
 say "the sample report from the installed covreport: $report," \
   "$(stat -c %s "$fresh/tmp/work/$report") bytes, the build's own byte for byte"
+
+# With the fonts its Depends brought: a PDF/A report of the sample, with its export, that the
+# installed covreport then verifies.
+output=$(chroot "$fresh" env -i PATH=/tmp/standin:/usr/bin:/bin SOURCE_DATE_EPOCH=$epoch \
+  ZELCOV_STANDIN_EXPORT=/tmp/standin/sample_export.csv \
+  sh -c "mkdir -p /tmp/pdfa && cd /tmp/pdfa && covreport --pdfa --attach-export 0 s sample.zlcprj >/dev/null &&
+         covreport --verify $report" 2>&1) ||
+  fail "the installed covreport cannot make and verify a PDF/A report: $output"
+case "$output" in
+  "verified: $report is the report covreport $version makes from sample.csv"*) ;;
+  *) fail "the installed covreport's --verify says: $output" ;;
+esac
+say "a PDF/A report from the installed covreport and the fonts its Depends brought: $output"
 
 page="$fresh/usr/share/man/man1/covreport.1.gz"
 warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
