@@ -2,6 +2,7 @@
 // nothing beside the user's files (a report made again to be checked).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,20 @@ bool make_temporary_folder(std::string* path, std::string* why);
 
 // Writes `bytes` to a new file at `path` (a file there is replaced). False with *why.
 bool write_new_file(const std::string& path, std::string_view bytes, std::string* why);
+
+// A copy of bytes held by the system for the run's own reading, under a path a file is opened
+// by: on Linux a file in memory (memfd), never written back to a disk; on Windows a temporary
+// file in `folder`, which the system keeps in its cache.
+struct TemporaryCopy {
+  std::string path;
+  std::intptr_t handle = -1;  // what keeps the copy while it is read; -1 for none
+};
+
+bool make_temporary_copy(const std::string& folder, std::string_view bytes, TemporaryCopy* copy,
+                         std::string* why);
+
+// Lets the copy go.
+void remove_temporary_copy(TemporaryCopy* copy);
 
 // Removes the file at `path` and then the folder `folder`, which that leaves empty; what is
 // not there is no failure.

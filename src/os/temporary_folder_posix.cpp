@@ -1,6 +1,7 @@
 #include "os/temporary_folder.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,22 +20,33 @@ bool make_temporary_folder(std::string* path, std::string* why) {
   return true;
 }
 
-bool write_new_file(const std::string& path, std::string_view bytes, std::string* why) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    *why = std::strerror(errno);
-    return false;
-  }
+namespace {
+
+bool write_all(int fd, std::string_view bytes, std::string* why) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t done = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (done < 0) {
       if (errno == EINTR) continue;
       *why = std::strerror(errno);
-      ::close(fd);
       return false;
     }
     written += static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool write_new_file(const std::string& path, std::string_view bytes, std::string* why) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  if (!write_all(fd, bytes, why)) {
+    ::close(fd);
+    return false;
   }
   if (::close(fd) != 0) {
     *why = std::strerror(errno);
@@ -46,4 +58,27 @@ bool write_new_file(const std::string& path, std::string_view bytes, std::string
 void remove_temporary_folder(const std::string& folder, const std::string& path) {
   if (!path.empty()) ::unlink(path.c_str());
   if (!folder.empty()) ::rmdir(folder.c_str());
+}
+
+bool make_temporary_copy(const std::string& /*folder*/, std::string_view bytes, TemporaryCopy* copy,
+                         std::string* why) {
+  const int fd = ::memfd_create("covreport-copy", MFD_CLOEXEC);
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  if (!write_all(fd, bytes, why)) {
+    ::close(fd);
+    return false;
+  }
+  copy->handle = fd;
+  // Opened by this path, the file in memory reads from its start, as a file on disk would.
+  copy->path = "/proc/self/fd/" + std::to_string(fd);
+  return true;
+}
+
+void remove_temporary_copy(TemporaryCopy* copy) {
+  if (copy->handle >= 0) ::close(static_cast<int>(copy->handle));
+  copy->handle = -1;
+  copy->path.clear();
 }

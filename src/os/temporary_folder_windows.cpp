@@ -78,3 +78,20 @@ void remove_temporary_folder(const std::string& folder, const std::string& path)
   } catch (const std::bad_alloc&) {  // left behind in the temporary folder, which is the system's
   }
 }
+
+bool make_temporary_copy(const std::string& folder, std::string_view bytes, TemporaryCopy* copy,
+                         std::string* why) {
+  const std::string path = folder + "\\export.csv";
+  if (!write_new_file(path, bytes, why)) return false;
+  copy->path = path;
+  copy->handle = -1;
+  return true;
+}
+
+void remove_temporary_copy(TemporaryCopy* copy) {
+  try {
+    if (!copy->path.empty()) DeleteFileW(file_call_path(copy->path).c_str());
+  } catch (const std::bad_alloc&) {  // left in the temporary folder, which is the system's
+  }
+  copy->path.clear();
+}

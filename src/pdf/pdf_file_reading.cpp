@@ -1,6 +1,6 @@
 #include "pdf/pdf_file_reading.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <charconv>
 #include <limits>
@@ -60,19 +60,18 @@ bool integer_after(std::string_view dictionary, std::string_view key, std::uint6
          !(stop + 4 <= end && std::string_view(stop, 4) == " 0 R");
 }
 
+// The stream inflated whole into exactly `expected` bytes: libdeflate, given the size, does it
+// several times faster than zlib's streaming interface.
 bool inflate_all(std::string_view compressed, std::uint64_t expected, std::string* data) {
-  if (expected > std::numeric_limits<uInt>::max()) return false;
+  if (expected > std::numeric_limits<std::size_t>::max() / 2) return false;
   data->assign(static_cast<std::size_t>(expected), '\0');
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return false;
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-  stream.avail_in = static_cast<uInt>(compressed.size());
-  stream.next_out = reinterpret_cast<Bytef*>(data->data());
-  stream.avail_out = static_cast<uInt>(data->size());
-  const int status = inflate(&stream, Z_FINISH);
-  const bool whole = status == Z_STREAM_END && stream.avail_out == 0;
-  inflateEnd(&stream);
-  return whole;
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  if (decompressor == nullptr) return false;
+  std::size_t inflated = 0;
+  const libdeflate_result result = libdeflate_zlib_decompress(
+      decompressor, compressed.data(), compressed.size(), data->data(), data->size(), &inflated);
+  libdeflate_free_decompressor(decompressor);
+  return result == LIBDEFLATE_SUCCESS && inflated == data->size();
 }
 
 // Where the line holding `offset` begins.

@@ -307,19 +307,20 @@ Verification verify(const RunSettings& settings) {
     return said(report, stop.verdict, stop.reason);
   }
   recorded.project_file_name = facts["covreport:ProjectFileName"];
-  // The export is read from a file of the temporary folder, as a run reads it, and the report's
-  // spool goes there too.
+  // The export is read from a file, as a run reads it, and the report's spool goes to a
+  // temporary folder.
   std::string folder;
   if (!make_temporary_folder(&folder, &why)) {
     return said(report, Verdict::cannot_verify, "cannot make a temporary folder: " + why);
   }
-  const std::string export_path = path_in_folder(folder, "export.csv");
-  if (!write_new_file(export_path, export_bytes, &why)) {
-    remove_temporary_folder(folder, export_path);
-    return said(report, Verdict::cannot_verify, "cannot write the export's copy: " + why);
+  // An export given is read where it lies; the attached one from a copy the system holds.
+  TemporaryCopy copy;
+  if (settings.export_file.empty() && !make_temporary_copy(folder, export_bytes, &copy, &why)) {
+    remove_temporary_folder(folder, "");
+    return said(report, Verdict::cannot_verify, "cannot copy the export: " + why);
   }
   export_bytes = std::string();
-  recorded.export_csv_name = export_path;
+  recorded.export_csv_name = settings.export_file.empty() ? copy.path : settings.export_file;
   ReportJob job = report_job(recorded, jst_dates(instant), fonts);
   job.report_path = path_in_folder(folder, "report.pdf");
   job.export_name = settings.export_file.empty() ? "the attached export" : settings.export_file;
@@ -347,7 +348,8 @@ Verification verify(const RunSettings& settings) {
   const bool made = drawn.outcome.ok && render_document(&drawn.document, &remade, &err);
   if (!drawn.outcome.ok) err = drawn.outcome.err;
   drawn = DrawnReport{};
-  remove_temporary_folder(folder, export_path);
+  remove_temporary_copy(&copy);
+  remove_temporary_folder(folder, "");
   if (!made) return said(report, Verdict::not_verified, "it cannot be made again: " + err);
   if (remade != pdf) return said(report, Verdict::not_verified, difference(pdf, remade));
   return said(report, Verdict::verified, made_from(facts));
