@@ -16,6 +16,7 @@
 #include "os/file_reading.h"
 #include "os/sha256.h"
 #include "os/temporary_folder.h"
+#include "os/thread.h"
 #include "pdf/pdf_file_reading.h"
 #include "run/font_files.h"
 #include "run/report_pipeline.h"
@@ -187,20 +188,33 @@ bool read_export(const RunSettings& settings, const RunSettings& recorded, std::
   return true;
 }
 
-bool check_export(const Facts& facts, std::string_view bytes, Stop* stop) {
-  std::string sha256;
-  std::string why;
-  if (!sha256_of(bytes, &sha256, &why)) {
-    *stop = {Verdict::cannot_verify, "cannot read the export: " + why};
+// The export's SHA-256, taken on a second thread while the fonts are opened and the export
+// copied: the check costs no time of its own.
+struct ExportDigest {
+  std::string_view bytes{};
+  std::string sha256{};
+  std::string why{};
+  bool taken = false;
+};
+
+void take_digest(void* argument) {
+  auto* digest = static_cast<ExportDigest*>(argument);
+  digest->taken = sha256_of(digest->bytes, &digest->sha256, &digest->why);
+}
+
+bool check_export(const Facts& facts, const ExportDigest& digest, Stop* stop) {
+  if (!digest.taken) {
+    *stop = {Verdict::cannot_verify, "cannot read the export: " + digest.why};
     return false;
   }
   const std::string& recorded = facts.at("covreport:ExportFileSHA256");
   const std::string& recorded_size = facts.at("covreport:ExportFileSizeBytes");
-  if (sha256 != recorded || std::to_string(bytes.size()) != recorded_size) {
+  const std::string size = std::to_string(digest.bytes.size());
+  if (digest.sha256 != recorded || size != recorded_size) {
     *stop = {Verdict::not_verified,
-             "the export differs from the one it was made from: its SHA-256 is " + sha256 +
-                 " and its size " + std::to_string(bytes.size()) + " bytes, the report records " +
-                 recorded + " and " + recorded_size + " bytes"};
+             "the export differs from the one it was made from: its SHA-256 is " + digest.sha256 +
+                 " and its size " + size + " bytes, the report records " + recorded + " and " +
+                 recorded_size + " bytes"};
     return false;
   }
   return true;
@@ -301,23 +315,33 @@ Verification verify(const RunSettings& settings) {
       !read_options(facts["covreport:ReportOptions"], &recorded, &font_name, &stop) ||
       !read_kind(facts, &recorded, &stop) ||
       !read_instant(facts["xmp:CreateDate"], &instant, &stop) ||
-      !read_export(settings, recorded, pdf, &export_bytes, &modified, &stop) ||
-      !check_export(facts, export_bytes, &stop) ||
-      !open_fonts(settings, recorded, font_name, facts, &fonts, &stop)) {
+      !read_export(settings, recorded, pdf, &export_bytes, &modified, &stop)) {
     return said(report, stop.verdict, stop.reason);
   }
+  ExportDigest digest{.bytes = export_bytes};
+  Thread digesting;
+  if (!start_thread(&digesting, take_digest, &digest)) take_digest(&digest);
+  Stop font_stop;
+  const bool fonts_opened = open_fonts(settings, recorded, font_name, facts, &fonts, &font_stop);
   recorded.project_file_name = facts["covreport:ProjectFileName"];
   // The export is read from a file, as a run reads it, and the report's spool goes to a
-  // temporary folder.
+  // temporary folder; an export given is read where it lies, the attached one from a copy the
+  // system holds.
   std::string folder;
-  if (!make_temporary_folder(&folder, &why)) {
-    return said(report, Verdict::cannot_verify, "cannot make a temporary folder: " + why);
-  }
-  // An export given is read where it lies; the attached one from a copy the system holds.
   TemporaryCopy copy;
-  if (settings.export_file.empty() && !make_temporary_copy(folder, export_bytes, &copy, &why)) {
-    remove_temporary_folder(folder, "");
-    return said(report, Verdict::cannot_verify, "cannot copy the export: " + why);
+  const bool folder_made = make_temporary_folder(&folder, &why);
+  const bool copied = folder_made && (!settings.export_file.empty() ||
+                                      make_temporary_copy(folder, export_bytes, &copy, &why));
+  wait_for_thread(&digesting);
+  // The first reason stands: the export's, then the fonts', then the folder's.
+  if (!check_export(facts, digest, &stop) || !fonts_opened || !copied) {
+    remove_temporary_copy(&copy);
+    if (folder_made) remove_temporary_folder(folder, "");
+    if (stop.reason.empty())
+      stop = fonts_opened ? Stop{Verdict::cannot_verify,
+                                 "cannot make a temporary copy of the export: " + why}
+                          : font_stop;
+    return said(report, stop.verdict, stop.reason);
   }
   export_bytes = std::string();
   recorded.export_csv_name = settings.export_file.empty() ? copy.path : settings.export_file;
