@@ -228,6 +228,7 @@ CommandLine read_command_line(const std::vector<std::string>& args) {
 std::string usage_text() {
   std::string text =
       "usage: covreport [OPTION]... ANALYSIS KIND PROJECT\n"
+      "       covreport --verify REPORT [--export FILE] [--font FILE]\n"
       "\n"
       "Has ZelcovCmd analyse and export the coverage of the current project, and writes the PDF\n"
       "coverage report into the working folder.\n"
