@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pdf/font_program.h"
+#include "pdf/font_test_util.h"
 #include "support/files.h"
 
 namespace {
@@ -257,22 +258,10 @@ TEST(CffCharset, ReadsEveryPrefixOfATableWithoutReadingPastIt) {
   }
 }
 
-FontFace open_face(const std::string& name, std::shared_ptr<const std::string> bytes,
-                   unsigned index = 0) {
-  FontFace face;
-  std::string err;
-  EXPECT_TRUE(open_font_face(name, std::move(bytes), index, &face, &err)) << err;
-  return face;
-}
-
-FontFace open_file(const std::string& path, unsigned index = 0) {
-  return open_face(path, std::make_shared<const std::string>(read_file(path)), index);
-}
-
 TEST(CffCharset, ReadsTheCffTablesOfFonts) {
   CffGlyphs glyphs;
   std::string err;
-  ASSERT_TRUE(read_face_cff_glyphs(open_file(NOTO_SANS_CJK_FILE, 0), &glyphs, &err)) << err;
+  ASSERT_TRUE(read_face_cff_glyphs(open_test_font(NOTO_SANS_CJK_FILE, 0), &glyphs, &err)) << err;
   EXPECT_TRUE(glyphs.cid_keyed);
   EXPECT_EQ(glyphs.glyph_count, 65535u);
   ASSERT_EQ(glyphs.cid_of_glyph.size(), 65535u);
@@ -280,51 +269,27 @@ TEST(CffCharset, ReadsTheCffTablesOfFonts) {
     ASSERT_EQ(glyphs.cid_of_glyph[glyph], glyph) << "Adobe-Identity-0: the CID is the glyph id";
   }
 
-  ASSERT_TRUE(read_face_cff_glyphs(open_file(TINY_CID_KEYED_FONT_FILE), &glyphs, &err)) << err;
+  ASSERT_TRUE(read_face_cff_glyphs(open_test_font(TINY_CID_KEYED_FONT_FILE), &glyphs, &err)) << err;
   EXPECT_TRUE(glyphs.cid_keyed);
   EXPECT_EQ(glyphs.glyph_count, 6u);
   EXPECT_EQ(glyphs.cid_of_glyph, (std::vector<std::uint16_t>{0, 17, 3, 200, 201, 202}));
 
-  ASSERT_TRUE(read_face_cff_glyphs(open_file(TINY_NAME_KEYED_FONT_FILE), &glyphs, &err)) << err;
+  ASSERT_TRUE(read_face_cff_glyphs(open_test_font(TINY_NAME_KEYED_FONT_FILE), &glyphs, &err))
+      << err;
   EXPECT_FALSE(glyphs.cid_keyed);
   EXPECT_EQ(glyphs.glyph_count, 6u);
   EXPECT_TRUE(glyphs.cid_of_glyph.empty());
 }
 
-// The offset of a table in a single font file, from its table directory.
-std::size_t table_offset(const std::string& font, const char* tag) {
-  const unsigned tables =
-      static_cast<unsigned char>(font[4]) << 8 | static_cast<unsigned char>(font[5]);
-  for (unsigned i = 0; i < tables; ++i) {
-    const std::size_t entry = 12 + 16 * i;
-    if (font.compare(entry, 4, tag) != 0) continue;
-    std::size_t offset = 0;
-    for (int b = 8; b < 12; ++b) offset = offset << 8 | static_cast<unsigned char>(font[entry + b]);
-    return offset;
-  }
-  ADD_FAILURE() << "no table " << tag;
-  return 0;
-}
-
-std::size_t table_entry(const std::string& font, const char* tag) {
-  const unsigned tables =
-      static_cast<unsigned char>(font[4]) << 8 | static_cast<unsigned char>(font[5]);
-  for (unsigned i = 0; i < tables; ++i) {
-    if (font.compare(12 + 16 * i, 4, tag) == 0) return 12 + 16 * i;
-  }
-  ADD_FAILURE() << "no table " << tag;
-  return 0;
-}
-
 TEST(CffCharset, RefusesAFaceWhoseCffCannotBeReadNamingTheFileAndFace) {
   const std::string tiny = read_file(TINY_CID_KEYED_FONT_FILE);
   std::string cff2 = tiny;
-  cff2.replace(table_entry(tiny, "CFF "), 4, "CFF2");
+  cff2.replace(font_table(tiny, "CFF ").entry, 4, "CFF2");
   std::string more_glyphs_in_maxp = tiny;
-  more_glyphs_in_maxp[table_offset(tiny, "maxp") + 5] = 7;  // numGlyphs' low byte
+  more_glyphs_in_maxp[font_table(tiny, "maxp").offset + 5] = 7;  // numGlyphs' low byte
   std::string charset_format_3 = tiny;
   // fontTools writes the charset of glyph names cidNNNNN after the Global Subr INDEX: format 1.
-  const std::size_t cff_at = table_offset(tiny, "CFF ");
+  const std::size_t cff_at = font_table(tiny, "CFF ").offset;
   CffGlyphs glyphs;
   std::string err;
   const std::size_t charset_at =
@@ -348,8 +313,7 @@ TEST(CffCharset, RefusesAFaceWhoseCffCannotBeReadNamingTheFileAndFace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(read_face_cff_glyphs(
-        open_face("t.otf", std::make_shared<const std::string>(c.bytes)), &glyphs, &err));
+    EXPECT_FALSE(read_face_cff_glyphs(open_test_face("t.otf", c.bytes), &glyphs, &err));
     EXPECT_EQ(err, c.message);
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/font_test_util.h"
 #include "pdf/to_unicode_map.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
@@ -153,20 +154,8 @@ TEST(DocumentFonts, ToUnicodeMapsCodesToTheirCharacters) {
 
 // The tiny font of our own with its OS/2 fsType set to `fs_type`, in a file of the folder.
 std::string tiny_font_with_licence(const TempFolder& folder, std::uint16_t fs_type) {
-  std::string font = read_file(TINY_RESTRICTED_FONT_FILE);
-  const auto number = [&](std::size_t at, int bytes) {
-    std::size_t value = 0;
-    for (int i = 0; i < bytes; ++i) value = value << 8 | static_cast<unsigned char>(font[at + i]);
-    return value;
-  };
-  const std::size_t tables = number(4, 2);
-  for (std::size_t entry = 12; entry < 12 + 16 * tables; entry += 16) {
-    if (font.compare(entry, 4, "OS/2") != 0) continue;
-    const std::size_t at = number(entry + 8, 4) + 8;
-    font[at] = static_cast<char>(fs_type >> 8);
-    font[at + 1] = static_cast<char>(fs_type & 0xFF);
-  }
-  return folder.write("tiny-" + std::to_string(fs_type) + ".ttf", font);
+  return folder.write("tiny-" + std::to_string(fs_type) + ".ttf",
+                      with_fs_type(read_file(TINY_RESTRICTED_FONT_FILE), fs_type));
 }
 
 // What the licence allows: embedding to edit, or whole where subsetting is forbidden; a

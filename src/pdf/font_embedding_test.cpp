@@ -9,62 +9,16 @@
 #include <vector>
 
 #include "pdf/font_program.h"
+#include "pdf/font_test_util.h"
 #include "support/files.h"
 
 namespace {
-
-FontFace open_bytes(const std::string& name, const std::string& bytes, unsigned index = 0) {
-  FontFace face;
-  std::string err;
-  EXPECT_TRUE(open_font_face(name, std::make_shared<const std::string>(bytes), index, &face, &err))
-      << err;
-  return face;
-}
-
-FontFace open_file(const std::string& path, unsigned index = 0) {
-  return open_bytes(path, read_file(path), index);
-}
 
 FontEmbedding plan_of(const FontFace& face) {
   FontEmbedding embedding;
   std::string err;
   EXPECT_TRUE(plan_font_embedding(face, &embedding, &err)) << err;
   return embedding;
-}
-
-std::vector<std::uint32_t> glyphs_of(const FontFace& face, std::u32string_view text) {
-  std::vector<std::uint32_t> glyphs;
-  for (const char32_t c : text) {
-    const auto glyph = font_nominal_glyph(face, c);
-    EXPECT_TRUE(glyph) << "U+" << std::hex << static_cast<unsigned long>(c);
-    if (glyph) glyphs.push_back(*glyph);
-  }
-  return glyphs;
-}
-
-// Where a table of a single font file lies, from its table directory; {0, 0} where it has none.
-std::pair<std::size_t, std::size_t> table_place(const std::string& font, const char* tag) {
-  const auto u32_at = [&](std::size_t at) {
-    std::size_t value = 0;
-    for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(font[at + i]);
-    return value;
-  };
-  const unsigned tables =
-      static_cast<unsigned char>(font[4]) << 8 | static_cast<unsigned char>(font[5]);
-  for (unsigned i = 0; i < tables; ++i) {
-    const std::size_t entry = 12 + 16 * i;
-    if (font.compare(entry, 4, tag) == 0) return {u32_at(entry + 8), u32_at(entry + 12)};
-  }
-  return {0, 0};
-}
-
-// The font file with its OS/2 fsType set.
-std::string with_fs_type(const std::string& font, std::uint16_t fs_type) {
-  std::string bytes = font;
-  const std::size_t at = table_place(font, "OS/2").first + 8;
-  bytes[at] = static_cast<char>(fs_type >> 8);
-  bytes[at + 1] = static_cast<char>(fs_type & 0xFF);
-  return bytes;
 }
 
 constexpr std::uint16_t NO_SUBSETTING = 0x0100;
@@ -133,7 +87,7 @@ TEST(FontEmbedding, PlansEachFaceByItsOutlinesCharsetAndLicence) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const FontEmbedding embedding = plan_of(open_bytes(c.name, c.bytes, c.index));
+    const FontEmbedding embedding = plan_of(open_test_face(c.name, c.bytes, c.index));
     EXPECT_EQ(embedding.kind, c.kind);
     EXPECT_EQ(embedding.glyph_count, c.glyph_count);
     EXPECT_EQ(embedding.cid_of_glyph, c.cids);
@@ -144,17 +98,17 @@ TEST(FontEmbedding, PlansEachFaceByItsOutlinesCharsetAndLicence) {
   cff2.replace(cff2.find("CFF "), 4, "CFF2");
   FontEmbedding embedding;
   std::string err;
-  EXPECT_FALSE(plan_font_embedding(open_bytes("v.otf", cff2), &embedding, &err));
+  EXPECT_FALSE(plan_font_embedding(open_test_face("v.otf", cff2), &embedding, &err));
   EXPECT_EQ(err,
             "v.otf: face 0 is not a font to embed: its outlines are CFF2, and only TrueType "
             "('glyf') and CFF ('CFF ') outlines can be embedded");
 }
 
 TEST(FontEmbedding, WritesTheCidOrTheGlyphIdAsTheCode) {
-  const FontEmbedding cid_keyed = plan_of(open_file(TINY_CID_KEYED_FONT_FILE));
-  const FontEmbedding name_keyed = plan_of(open_file(TINY_NAME_KEYED_FONT_FILE));
-  const FontEmbedding noto_cjk = plan_of(open_file(NOTO_SANS_CJK_FILE));
-  const FontEmbedding ipaex = plan_of(open_file(IPAEX_GOTHIC_FILE));
+  const FontEmbedding cid_keyed = plan_of(open_test_font(TINY_CID_KEYED_FONT_FILE));
+  const FontEmbedding name_keyed = plan_of(open_test_font(TINY_NAME_KEYED_FONT_FILE));
+  const FontEmbedding noto_cjk = plan_of(open_test_font(NOTO_SANS_CJK_FILE));
+  const FontEmbedding ipaex = plan_of(open_test_font(IPAEX_GOTHIC_FILE));
   const struct {
     const char* name;
     const FontEmbedding& embedding;
@@ -218,7 +172,7 @@ const ProgramCase PROGRAM_CASES[] = {
 TEST(FontEmbedding, EmbedsASubsetOfTheGlyphsAskedForUnderTheKeysOfItsKind) {
   for (const ProgramCase& c : PROGRAM_CASES) {
     SCOPED_TRACE(c.file + " face " + std::to_string(c.index));
-    const FontFace face = open_file(c.file, c.index);
+    const FontFace face = open_test_font(c.file, c.index);
     const FontEmbedding embedding = plan_of(face);
     const std::vector<std::uint32_t> kept = glyphs_of(face, c.kept);
     FontProgram program;
@@ -238,7 +192,7 @@ TEST(FontEmbedding, EmbedsASubsetOfTheGlyphsAskedForUnderTheKeysOfItsKind) {
       continue;
     }
     EXPECT_EQ(program.bytes.substr(0, 4), std::string("\0\1\0\0", 4)) << "one TrueType font";
-    const FontFace made = open_bytes("program", program.bytes);
+    const FontFace made = open_test_face("program", program.bytes);
     for (const std::uint32_t glyph : kept) {
       EXPECT_EQ(font_glyph_advance(made, glyph_code(embedding, glyph)),
                 font_glyph_advance(face, glyph));
@@ -264,25 +218,25 @@ TEST(FontEmbedding, EmbedsAFontThatForbidsSubsettingWhole) {
   FontProgram program;
   // A single font file: its bytes as they are, whatever glyphs are asked for.
   const std::string single = with_fs_type(read_file(TINY_RESTRICTED_FONT_FILE), NO_SUBSETTING);
-  const FontFace single_face = open_bytes("s.ttf", single);
+  const FontFace single_face = open_test_face("s.ttf", single);
   ASSERT_TRUE(embedded_font_program(single_face, plan_of(single_face), {2}, &program, &err)) << err;
   EXPECT_EQ(program.bytes, single);
   EXPECT_EQ(program.file_key, "/FontFile2");
 
   // A CFF font: its bare 'CFF ' table as it is.
   const std::string cff = with_fs_type(read_file(TINY_CID_KEYED_FONT_FILE), NO_SUBSETTING);
-  const FontFace cff_face = open_bytes("c.otf", cff);
+  const FontFace cff_face = open_test_face("c.otf", cff);
   ASSERT_TRUE(embedded_font_program(cff_face, plan_of(cff_face), {1}, &program, &err)) << err;
-  const auto [cff_at, cff_length] = table_place(cff, "CFF ");
-  ASSERT_NE(cff_length, 0u);
-  EXPECT_EQ(program.bytes, cff.substr(cff_at, cff_length));
+  const FontTable cff_table = font_table(cff, "CFF ");
+  ASSERT_NE(cff_table.length, 0u);
+  EXPECT_EQ(program.bytes, cff.substr(cff_table.offset, cff_table.length));
   EXPECT_EQ(program.file_key, "/FontFile3");
 
   // A face of a collection: a font file of its own holding the face's tables as they are.
-  const FontFace member = open_file(TINY_COLLECTION_FILE, 1);
+  const FontFace member = open_test_font(TINY_COLLECTION_FILE, 1);
   ASSERT_TRUE(embedded_font_program(member, plan_of(member), {3}, &program, &err)) << err;
   EXPECT_EQ(program.bytes.substr(0, 4), std::string("\0\1\0\0", 4));
-  const FontFace made = open_bytes("program", program.bytes);
+  const FontFace made = open_test_face("program", program.bytes);
   unsigned faces = 0;
   ASSERT_TRUE(count_font_faces("program", program.bytes, &faces, &err)) << err;
   EXPECT_EQ(faces, 1u);
@@ -317,8 +271,8 @@ TEST(FontEmbedding, EmbedsAFontThatForbidsSubsettingWhole) {
 TEST(FontEmbedding, MakesTheSameBytesForTheSameGlyphs) {
   for (const ProgramCase& c : PROGRAM_CASES) {
     SCOPED_TRACE(c.file + " face " + std::to_string(c.index));
-    const FontFace first_face = open_file(c.file, c.index);
-    const FontFace second_face = open_file(c.file, c.index);
+    const FontFace first_face = open_test_font(c.file, c.index);
+    const FontFace second_face = open_test_font(c.file, c.index);
     std::vector<std::uint32_t> glyphs = glyphs_of(first_face, c.kept);
     FontProgram first, second;
     std::string err;
@@ -335,8 +289,8 @@ TEST(FontEmbedding, MakesTheSameBytesForTheSameGlyphs) {
 TEST(FontEmbedding, StatesWidthsInThousandthsRoundedHalvesUp) {
   // The tiny font at 2048 units to the em, its "A" (glyph 2) given each advance in turn.
   const std::string tiny = read_file(TINY_RESTRICTED_FONT_FILE);
-  const std::size_t units_at = table_place(tiny, "head").first + 18;
-  const std::size_t advance_at = table_place(tiny, "hmtx").first + 2 * 4;
+  const std::size_t units_at = font_table(tiny, "head").offset + 18;
+  const std::size_t advance_at = font_table(tiny, "hmtx").offset + 2 * 4;
   const struct {
     unsigned units_per_em;
     unsigned advance;
@@ -353,7 +307,7 @@ TEST(FontEmbedding, StatesWidthsInThousandthsRoundedHalvesUp) {
     bytes[units_at + 1] = static_cast<char>(c.units_per_em & 0xFF);
     bytes[advance_at] = static_cast<char>(c.advance >> 8);
     bytes[advance_at + 1] = static_cast<char>(c.advance & 0xFF);
-    const FontFace face = open_bytes("w.ttf", bytes);
+    const FontFace face = open_test_face("w.ttf", bytes);
     ASSERT_EQ(font_units_per_em(face), c.units_per_em);
     ASSERT_EQ(font_glyph_advance(face, 2), static_cast<int>(c.advance));
     EXPECT_EQ(glyph_width_thousandths(face, 2), c.thousandths);
@@ -369,7 +323,7 @@ TEST(FontEmbedding, StatesWidthsInThousandthsRoundedHalvesUp) {
       {NOTO_SANS_FILE, U'\u0141', 524},
   };
   for (const auto& c : fonts) {
-    const FontFace face = open_file(c.file);
+    const FontFace face = open_test_font(c.file);
     EXPECT_EQ(glyph_width_thousandths(face, font_nominal_glyph(face, c.code_point).value()),
               c.thousandths)
         << c.file;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "pdf/font_test_util.h"
 #include "support/files.h"
 
 namespace {
@@ -15,31 +16,6 @@ std::shared_ptr<const std::string> font_bytes(const std::string& path) {
   auto bytes = std::make_shared<const std::string>(read_file(path));
   EXPECT_FALSE(bytes->empty()) << "cannot read " << path;
   return bytes;
-}
-
-FontFace open_face(const std::string& path, unsigned index) {
-  FontFace face;
-  std::string err;
-  EXPECT_TRUE(open_font_face(path, font_bytes(path), index, &face, &err)) << err;
-  return face;
-}
-
-// The offset of a table's entry in the font file's table directory, or 0 where it has none.
-std::size_t table_entry(const std::string& font, const char* tag) {
-  const unsigned tables =
-      static_cast<unsigned char>(font[4]) << 8 | static_cast<unsigned char>(font[5]);
-  for (unsigned i = 0; i < tables; ++i) {
-    const std::size_t entry = 12 + 16 * i;
-    if (font.compare(entry, 4, tag) == 0) return entry;
-  }
-  return 0;
-}
-
-std::size_t table_offset(const std::string& font, const char* tag) {
-  const std::size_t entry = table_entry(font, tag) + 8;
-  std::size_t offset = 0;
-  for (int i = 0; i < 4; ++i) offset = offset << 8 | static_cast<unsigned char>(font[entry + i]);
-  return offset;
 }
 
 TEST(FontProgram, NamesEachFaceOfACollectionAndOfASingleFont) {
@@ -62,7 +38,7 @@ TEST(FontProgram, NamesEachFaceOfACollectionAndOfASingleFont) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file + " face " + std::to_string(c.index));
-    const FontFace face = open_face(c.file, c.index);
+    const FontFace face = open_test_font(c.file, c.index);
     EXPECT_EQ(face.file_name, c.file);
     EXPECT_EQ(face.index, c.index);
     EXPECT_EQ(font_family_name(face), c.family);
@@ -98,7 +74,7 @@ TEST(FontProgram, ReadsTheFactsOfAFaceFromItsTables) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const FontFace face = open_face(c.file, c.index);
+    const FontFace face = open_test_font(c.file, c.index);
     EXPECT_EQ(font_units_per_em(face), c.units_per_em);
     EXPECT_EQ(font_glyph_count(face), c.glyphs);
     EXPECT_EQ(font_outline_format(face), c.outlines);
@@ -132,7 +108,7 @@ TEST(FontProgram, MapsCodePointsToGlyphsAndTheirAdvances) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file + " U+" + std::to_string(static_cast<unsigned long>(c.code_point)));
-    const FontFace face = open_face(c.file, 0);
+    const FontFace face = open_test_font(c.file, 0);
     const std::optional<std::uint32_t> glyph = font_nominal_glyph(face, c.code_point);
     EXPECT_EQ(glyph, c.glyph);
     if (glyph) {
@@ -140,7 +116,7 @@ TEST(FontProgram, MapsCodePointsToGlyphsAndTheirAdvances) {
       EXPECT_EQ(font_glyph_has_outline(face, *glyph), c.outline);
     }
   }
-  const FontFace tiny = open_face(TINY_RESTRICTED_FONT_FILE, 0);
+  const FontFace tiny = open_test_font(TINY_RESTRICTED_FONT_FILE, 0);
   EXPECT_EQ(font_glyph_advance(tiny, 3), 0) << "a glyph past the last";
   EXPECT_FALSE(font_glyph_has_outline(tiny, 3));
 }
@@ -158,7 +134,7 @@ TEST(FontProgram, StatesTheFontDescriptorsFigures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const FontMetrics m = font_metrics(open_face(c.file, 0));
+    const FontMetrics m = font_metrics(open_test_font(c.file, 0));
     EXPECT_EQ(m.x_min, c.metrics.x_min);
     EXPECT_EQ(m.y_min, c.metrics.y_min);
     EXPECT_EQ(m.x_max, c.metrics.x_max);
@@ -192,8 +168,8 @@ TEST(FontProgram, ReadsTheEmbeddingLicenceFromFsType) {
       {0x0104, FontUsage::preview_and_print, true, false},
   };
   const std::string tiny = read_file(TINY_RESTRICTED_FONT_FILE);
-  ASSERT_NE(table_entry(tiny, "OS/2"), 0u);
-  const std::size_t fs_type_at = table_offset(tiny, "OS/2") + 8;
+  ASSERT_NE(font_table(tiny, "OS/2").entry, 0u);
+  const std::size_t fs_type_at = font_table(tiny, "OS/2").offset + 8;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fs_type);
     std::string bytes = tiny;
@@ -211,10 +187,10 @@ TEST(FontProgram, ReadsTheEmbeddingLicenceFromFsType) {
     EXPECT_EQ(licence.bitmap_only, c.bitmap_only);
   }
   // The fixture as fontTools wrote it, and Debian's fonts, which allow embedding.
-  EXPECT_EQ(font_embedding_licence(open_face(TINY_RESTRICTED_FONT_FILE, 0)).usage,
+  EXPECT_EQ(font_embedding_licence(open_test_font(TINY_RESTRICTED_FONT_FILE, 0)).usage,
             FontUsage::restricted);
   for (const std::string file : {NOTO_SANS_CJK_FILE, IPAEX_GOTHIC_FILE, NOTO_SANS_FILE}) {
-    const EmbeddingLicence licence = font_embedding_licence(open_face(file, 0));
+    const EmbeddingLicence licence = font_embedding_licence(open_test_font(file, 0));
     EXPECT_EQ(licence.fs_type, 0) << file;
     EXPECT_EQ(licence.usage, FontUsage::installable) << file;
   }
@@ -223,9 +199,9 @@ TEST(FontProgram, ReadsTheEmbeddingLicenceFromFsType) {
 TEST(FontProgram, RefusesWhatIsNoFontToEmbedWithAMessageNamingTheFile) {
   const std::string tiny = read_file(TINY_RESTRICTED_FONT_FILE);
   std::string without_cmap = tiny;
-  without_cmap.replace(table_entry(tiny, "cmap"), 4, "xmap");
+  without_cmap.replace(font_table(tiny, "cmap").entry, 4, "xmap");
   std::string without_outlines = tiny;
-  without_outlines.replace(table_entry(tiny, "glyf"), 4, "xlyf");
+  without_outlines.replace(font_table(tiny, "glyf").entry, 4, "xlyf");
   const std::string cjk = read_file(NOTO_SANS_CJK_FILE);
   const struct {
     const char* name;

@@ -8,28 +8,10 @@
 #include <vector>
 
 #include "pdf/font_program.h"
+#include "pdf/font_test_util.h"
 #include "support/files.h"
 
 namespace {
-
-FontFace open_face(const std::string& path, unsigned index) {
-  FontFace face;
-  std::string err;
-  EXPECT_TRUE(open_font_face(path, std::make_shared<const std::string>(read_file(path)), index,
-                             &face, &err))
-      << err;
-  return face;
-}
-
-std::vector<std::uint32_t> glyphs_of(const FontFace& face, std::u32string_view text) {
-  std::vector<std::uint32_t> glyphs;
-  for (const char32_t c : text) {
-    const auto glyph = font_nominal_glyph(face, c);
-    EXPECT_TRUE(glyph) << "U+" << std::hex << static_cast<unsigned long>(c);
-    if (glyph) glyphs.push_back(*glyph);
-  }
-  return glyphs;
-}
 
 struct SubsetCase {
   std::string file;
@@ -48,7 +30,7 @@ const SubsetCase SUBSET_CASES[] = {
 TEST(FontSubset, KeepsTheAskedGlyphsAtTheirIdsWithTheirAdvancesAndNoOthers) {
   for (const SubsetCase& c : SUBSET_CASES) {
     SCOPED_TRACE(c.file + " face " + std::to_string(c.index));
-    const FontFace face = open_face(c.file, c.index);
+    const FontFace face = open_test_font(c.file, c.index);
     const std::vector<std::uint32_t> kept = glyphs_of(face, c.kept);
     const std::vector<std::uint32_t> dropped = glyphs_of(face, c.dropped);
     std::string subset, err;
@@ -83,8 +65,8 @@ TEST(FontSubset, KeepsTheAskedGlyphsAtTheirIdsWithTheirAdvancesAndNoOthers) {
 TEST(FontSubset, MakesTheSameBytesForTheSameGlyphs) {
   for (const SubsetCase& c : SUBSET_CASES) {
     SCOPED_TRACE(c.file + " face " + std::to_string(c.index));
-    const FontFace first_face = open_face(c.file, c.index);
-    const FontFace second_face = open_face(c.file, c.index);
+    const FontFace first_face = open_test_font(c.file, c.index);
+    const FontFace second_face = open_test_font(c.file, c.index);
     std::vector<std::uint32_t> glyphs = glyphs_of(first_face, c.kept);
     std::string first, second, err;
     ASSERT_TRUE(subset_font_face(first_face, glyphs, &first, &err)) << err;
