@@ -13,6 +13,40 @@ std::string fonts_text(const std::vector<FontProvenance>& fonts) {
   return text;
 }
 
+bool fonts_from_text(std::string_view text, std::vector<FontProvenance>* fonts) {
+  constexpr std::string_view SHA256 = ", SHA-256 ";
+  fonts->clear();
+  while (!text.empty()) {
+    // "FAMILY (FILE[#N], SHA-256 HEX)", then "; " before the next.
+    // A family may hold " (" itself: the file's name is the last before the digest.
+    const std::size_t digest = text.find(SHA256);
+    const std::size_t open = text.rfind(" (", digest);
+    const std::size_t close = text.find(')', digest);
+    if (open == std::string_view::npos || digest == std::string_view::npos ||
+        close == std::string_view::npos) {
+      return false;
+    }
+    FontProvenance font{
+        .family = std::string(text.substr(0, open)),
+        .file_name = std::string(text.substr(open + 2, digest - open - 2)),
+        .face = 0,
+        .sha256 = std::string(text.substr(digest + SHA256.size(), close - digest - SHA256.size()))};
+    // A face other than the first follows its file's name after "#".
+    const std::size_t mark = font.file_name.rfind('#');
+    if (mark != std::string::npos && mark + 1 < font.file_name.size() &&
+        font.file_name.find_first_not_of("0123456789", mark + 1) == std::string::npos) {
+      font.face = static_cast<unsigned>(std::stoul(font.file_name.substr(mark + 1)));
+      if (font.face != 0) font.file_name.resize(mark);
+    }
+    fonts->push_back(std::move(font));
+    text.remove_prefix(close + 1);
+    if (text.empty()) break;
+    if (!text.starts_with("; ")) return false;
+    text.remove_prefix(2);
+  }
+  return true;
+}
+
 std::vector<ProvenanceFact> provenance_facts(const ReportProvenance& p) {
   std::vector<ProvenanceFact> facts = {
       {"/ExportFileName", "ExportFileName", p.export_file_name,

@@ -68,6 +68,9 @@ inline constexpr std::string_view XMP_SCHEMA_NAME = "covreport provenance";
 // N other than the first, joined by "; ".
 std::string fonts_text(const std::vector<FontProvenance>& fonts);
 
+// The fonts a text fonts_text() wrote names, read back; false where it is not such a text.
+bool fonts_from_text(std::string_view text, std::vector<FontProvenance>* fonts);
+
 // The facts of covreport's own keys, in the order docs/provenance-and-json.md lists them.
 std::vector<ProvenanceFact> provenance_facts(const ReportProvenance& provenance);
 

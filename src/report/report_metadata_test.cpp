@@ -1,5 +1,5 @@
-#include "pdf/document_pages.h"
 #include "report/report_metadata.h"
+#include "pdf/document_pages.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/Buffer.hh>
@@ -45,7 +45,7 @@ TEST(ReportMetadata, PacketTextIsWellFormedXml) {
       // A surrogate, beyond U+10FFFF, overlong: no byte of them starts a sequence that could
       // be well formed, so each is refused on its own.
       {"\xED\xA0\x80\xF4\x90\x80\x80\xC0\xAF", R + R + R + R + R + R + R + R + R},
-      {"\xE6\x97", R},  // cut short: one ill-formed sequence
+      {"\xE6\x97", R},             // cut short: one ill-formed sequence
       {"😀\xEF\xBF\xBE", "😀" + R},  // U+FFFE
   };
   for (const auto& c : cases) {
@@ -53,6 +53,36 @@ TEST(ReportMetadata, PacketTextIsWellFormedXml) {
     EXPECT_NE(packet.find("<covreport:ExportFileName>" + c.written + "</covreport:ExportFileName>"),
               std::string::npos)
         << c.name;
+  }
+}
+
+// The fonts' text reads back as the fonts it was written from, a face after "#" and a family
+// holding " (" among them; what is not such a text is refused.
+TEST(ReportMetadata, FontsTextReadsBackAsItsFonts) {
+  const std::vector<FontProvenance> fonts = {
+      {.family = "Noto Sans CJK JP",
+       .file_name = "NotoSansCJK-Regular.ttc",
+       .face = 0,
+       .sha256 = "ab12"},
+      {.family = "Gothic (old)", .file_name = "msgothic#2.ttc", .face = 1, .sha256 = "cd34"},
+      {.family = "Noto Sans", .file_name = "NotoSans-Regular.ttf", .face = 0, .sha256 = "ef56"},
+  };
+  const std::string text = fonts_text(fonts);
+  EXPECT_EQ(text,
+            "Noto Sans CJK JP (NotoSansCJK-Regular.ttc, SHA-256 ab12); Gothic (old) "
+            "(msgothic#2.ttc#1, SHA-256 cd34); Noto Sans (NotoSans-Regular.ttf, SHA-256 ef56)");
+  std::vector<FontProvenance> read;
+  ASSERT_TRUE(fonts_from_text(text, &read));
+  ASSERT_EQ(read.size(), fonts.size());
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    EXPECT_EQ(read[i].family, fonts[i].family);
+    EXPECT_EQ(read[i].file_name, fonts[i].file_name);
+    EXPECT_EQ(read[i].face, fonts[i].face);
+    EXPECT_EQ(read[i].sha256, fonts[i].sha256);
+  }
+  for (const char* broken :
+       {"Noto Sans", "Noto Sans (a.ttf, SHA-256 ab", "A (a.ttf, SHA-256 1) B"}) {
+    EXPECT_FALSE(fonts_from_text(broken, &read)) << broken;
   }
 }
 
@@ -120,8 +150,7 @@ TEST(ReportMetadata, TheDocumentCarriesBothAndQpdfReadsThem) {
     EXPECT_EQ(info.getKey(empty).getUTF8Value(), "") << empty;
   }
   for (const ProvenanceFact& fact : provenance_facts(provenance)) {
-    EXPECT_EQ(info.getKey(std::string(fact.info_key)).getUTF8Value(), fact.value)
-        << fact.info_key;
+    EXPECT_EQ(info.getKey(std::string(fact.info_key)).getUTF8Value(), fact.value) << fact.info_key;
   }
   EXPECT_EQ(info.getKeys().size(), 2u + 3u + provenance_facts(provenance).size());
   QPDFObjectHandle metadata = read.getRoot().getKey("/Metadata");

@@ -1,5 +1,6 @@
 #include "run/report_verification.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -240,10 +241,17 @@ bool open_fonts(const RunSettings& settings, const RunSettings& recorded,
     *stop = {Verdict::cannot_verify, err};
     return false;
   }
-  const auto recorded_fonts = facts.find("covreport:EmbeddedFonts");
+  std::vector<FontProvenance> recorded_fonts;
+  const auto stated = facts.find("covreport:EmbeddedFonts");
+  if (stated == facts.end() || !fonts_from_text(stated->second, &recorded_fonts)) {
+    *stop = {Verdict::not_verified,
+             "it records no embedded fonts its options say it was drawn with"};
+    return false;
+  }
   for (const ListedFace& face : (*fonts)->faces) {
-    if (recorded_fonts == facts.end() ||
-        recorded_fonts->second.find("SHA-256 " + face.file_sha256 + ")") == std::string::npos) {
+    if (std::none_of(
+            recorded_fonts.begin(), recorded_fonts.end(),
+            [&face](const FontProvenance& font) { return font.sha256 == face.file_sha256; })) {
       *stop = {Verdict::cannot_verify,
                quoted_value(face.source.path) + " is not a font the report was drawn with: its " +
                    "SHA-256 " + face.file_sha256 + " is not among those it records"};
@@ -352,18 +360,13 @@ Verification verify(const RunSettings& settings) {
   // What the report records of names, as it records them, whatever the files are called now.
   job.provenance.export_file_name = facts["covreport:ExportFileName"];
   job.provenance.options = facts["covreport:ReportOptions"];
-  if (fonts != nullptr) {
-    const std::string recorded_fonts = facts["covreport:EmbeddedFonts"];
+  // Each face's file under the name the report gives the file of that SHA-256.
+  std::vector<FontProvenance> recorded_fonts;
+  if (fonts != nullptr && fonts_from_text(facts["covreport:EmbeddedFonts"], &recorded_fonts)) {
     for (FontProvenance& font : job.provenance.fonts) {
-      // Each face's file under the name the report gives the file of that SHA-256.
-      const std::size_t sha = recorded_fonts.find(", SHA-256 " + font.sha256 + ")");
-      const std::size_t open = recorded_fonts.rfind(" (", sha);
-      if (sha == std::string::npos || open == std::string::npos) continue;
-      std::string name = recorded_fonts.substr(open + 2, sha - open - 2);
-      if (const std::size_t face = name.rfind('#'); face != std::string::npos && font.face != 0) {
-        name.resize(face);
+      for (const FontProvenance& recorded_font : recorded_fonts) {
+        if (recorded_font.sha256 == font.sha256) font.file_name = recorded_font.file_name;
       }
-      font.file_name = name;
     }
   }
   DrawnReport drawn = draw_overlapped(job);
