@@ -264,9 +264,9 @@ std::string options_text(const RunSettings& settings) {
   if (settings.attach_export) add("--attach-export");
   if (settings.embed_font) add("--embed-font");
   if (!settings.font_file.empty()) {
-    add("--font " + file_name_of(font_argument_source(settings.font_file).path));
-    const unsigned face = font_argument_source(settings.font_file).face;
-    if (face != 0) text += "#" + std::to_string(face);
+    const FontSource font = font_argument_source(settings.font_file);
+    add("--font " + file_name_of(font.path));
+    if (font.face != 0) text += "#" + std::to_string(font.face);
   }
   if (settings.pdfa) add("--pdfa");
   return text;
