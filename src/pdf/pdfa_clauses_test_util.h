@@ -168,7 +168,7 @@ inline std::vector<PdfaStream> top_level_streams(PdfaFile& file) {
 }
 
 inline const std::set<std::string>& predefined_xmp() {
-  // The properties of the XMP Specification's schemas (and PDF/A's own) that our packets use.
+  // The properties of the standard XMP schemas (and PDF/A's own) that our packets use.
   static const std::set<std::string> names = {
       "http://ns.adobe.com/xap/1.0/ CreateDate",
       "http://ns.adobe.com/xap/1.0/ ModifyDate",
