@@ -10,9 +10,6 @@
 // its path in *path. False with *why where none can be made.
 bool make_temporary_folder(std::string* path, std::string* why);
 
-// Writes `bytes` to a new file at `path` (a file there is replaced). False with *why.
-bool write_new_file(const std::string& path, std::string_view bytes, std::string* why);
-
 // A copy of bytes held by the system for the run's own reading, under a path a file is opened
 // by: on Linux a file in memory (memfd), never written back to a disk; on Windows a temporary
 // file in `folder`, which the system keeps in its cache.
@@ -27,6 +24,5 @@ bool make_temporary_copy(const std::string& folder, std::string_view bytes, Temp
 // Lets the copy go.
 void remove_temporary_copy(TemporaryCopy* copy);
 
-// Removes the file at `path` and then the folder `folder`, which that leaves empty; what is
-// not there is no failure.
-void remove_temporary_folder(const std::string& folder, const std::string& path);
+// Removes the folder `folder`, emptied by then; a folder not there is no failure.
+void remove_temporary_folder(const std::string& folder);

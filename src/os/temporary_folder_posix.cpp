@@ -38,25 +38,7 @@ bool write_all(int fd, std::string_view bytes, std::string* why) {
 
 }  // namespace
 
-bool write_new_file(const std::string& path, std::string_view bytes, std::string* why) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    *why = std::strerror(errno);
-    return false;
-  }
-  if (!write_all(fd, bytes, why)) {
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) {
-    *why = std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
-void remove_temporary_folder(const std::string& folder, const std::string& path) {
-  if (!path.empty()) ::unlink(path.c_str());
+void remove_temporary_folder(const std::string& folder) {
   if (!folder.empty()) ::rmdir(folder.c_str());
 }
 

@@ -39,6 +39,8 @@ bool make_temporary_folder(std::string* path, std::string* why) {
   }
 }
 
+namespace {
+
 bool write_new_file(const std::string& path, std::string_view bytes, std::string* why) {
   std::wstring wide;
   try {
@@ -71,9 +73,10 @@ bool write_new_file(const std::string& path, std::string_view bytes, std::string
   return true;
 }
 
-void remove_temporary_folder(const std::string& folder, const std::string& path) {
+}  // namespace
+
+void remove_temporary_folder(const std::string& folder) {
   try {
-    if (!path.empty()) DeleteFileW(file_call_path(path).c_str());
     if (!folder.empty()) RemoveDirectoryW(file_call_path(folder).c_str());
   } catch (const std::bad_alloc&) {  // left behind in the temporary folder, which is the system's
   }

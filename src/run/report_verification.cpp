@@ -344,7 +344,7 @@ Verification verify(const RunSettings& settings) {
   // The first reason stands: the export's, then the fonts', then the folder's.
   if (!check_export(facts, digest, &stop) || !fonts_opened || !copied) {
     remove_temporary_copy(&copy);
-    if (folder_made) remove_temporary_folder(folder, "");
+    if (folder_made) remove_temporary_folder(folder);
     if (stop.reason.empty())
       stop = fonts_opened ? Stop{Verdict::cannot_verify,
                                  "cannot make a temporary copy of the export: " + why}
@@ -376,7 +376,7 @@ Verification verify(const RunSettings& settings) {
   if (!drawn.outcome.ok) err = drawn.outcome.err;
   drawn = DrawnReport{};
   remove_temporary_copy(&copy);
-  remove_temporary_folder(folder, "");
+  remove_temporary_folder(folder);
   if (!made) return said(report, Verdict::not_verified, "it cannot be made again: " + err);
   if (remade != pdf) return said(report, Verdict::not_verified, difference(pdf, remade));
   return said(report, Verdict::verified, made_from(facts));
